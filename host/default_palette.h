@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+extern const uint8_t VGA_DEFAULT_PALETTE[256][3];

@@ -1,0 +1,13 @@
+// Key names of the scripts, as the keystrokes a PC keyboard gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The keystroke (scan code * 256 + character code) of an ordinary character
+// typed on a US keyboard; 0 when the keyboard has no such key.
+uint16_t keystroke_for_character(uint8_t character);
+
+// A name (P, Up, F1, Return, Alt+G, Ctrl+G, ...) or a KeyCode (0x2200) as a
+// keystroke; false for an unknown name.
+bool keystroke_for_name(const std::string& name, uint16_t& keystroke);

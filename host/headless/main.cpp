@@ -1,0 +1,40 @@
+// ostrl115-headless: the program driven by a script, for tests and replays.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/program_main.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/options.h"
+
+int main(int argc, char** argv) {
+    HeadlessOptions options;
+    std::vector<std::string> arguments;
+    std::string error;
+    if (!parse_headless_options(argc, argv, options, arguments, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), HEADLESS_USAGE);
+        return STATUS_HOST_ERROR;
+    }
+    std::vector<ScriptItem> script;
+    if (!options.script_path.empty() && !load_script(options.script_path, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return STATUS_HOST_ERROR;
+    }
+    HeadlessHost host(options, std::move(script));
+    machine_reset(&host, options.dos_memory, options.mouse);
+    // The screen the program starts from: the DOS prompt where it was typed.
+    std::string prompt = "C:\\OSTREL>ostrl115";
+    for (const std::string& argument : arguments) prompt += " " + argument;
+    for (char character : prompt) console_echo(character);
+    console_echo('\r');
+    console_echo('\n');
+
+    // The program sees its own path first, then its parameters.
+    std::vector<char*> program_argv{argv[0]};
+    for (std::string& argument : arguments) program_argv.push_back(argument.data());
+    program_argv.push_back(nullptr);
+    const int status = program_main(static_cast<int>(program_argv.size() - 1), program_argv.data());
+    std::fflush(stdout);
+    if (!host.write_final_dumps()) return STATUS_HOST_ERROR;
+    return status;
+}

@@ -1,0 +1,78 @@
+#include "host/headless/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char* const HEADLESS_USAGE =
+    "usage: ostrl115-headless [host options] [--] [program arguments]\n"
+    "  --script FILE        the input script\n"
+    "  --dump-text FILE     at the end of the run: the text screen as UTF-8\n"
+    "  --dump-png FILE      at the end: the screen as PNG\n"
+    "  --dump-screen FILE   at the end: the 64000 bytes of the VGA frame buffer\n"
+    "  --dos-memory BYTES   conventional memory free for the program's blocks\n"
+    "  --no-mouse           no mouse driver\n"
+    "  --time SECONDS       the calendar time the program sees\n"
+    "  --clock MS           a virtual clock: each reading advances MS\n"
+    "  --ticks N            the BIOS tick count at start\n";
+
+namespace {
+
+bool parse_unsigned(const char* text, unsigned long long limit, unsigned long long& value) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == 0 && value <= limit;
+}
+
+bool parse_signed(const char* text, long long& value) {
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return errno == 0 && *text != 0 && *end == 0;
+}
+
+}  // namespace
+
+bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
+                            std::vector<std::string>& program_arguments, std::string& error) {
+    int index = 1;
+    for (; index < argc; ++index) {
+        const std::string option = argv[index];
+        if (option == "--") {
+            ++index;
+            break;
+        }
+        if (option.compare(0, 2, "--") != 0) break;
+        if (option == "--no-mouse") {
+            options.mouse = false;
+            continue;
+        }
+        if (index + 1 >= argc) {
+            error = option + " needs a value";
+            return false;
+        }
+        const char* value = argv[++index];
+        unsigned long long number = 0;
+        long long signed_number = 0;
+        if (option == "--script") options.script_path = value;
+        else if (option == "--dump-text") options.dump_text_path = value;
+        else if (option == "--dump-png") options.dump_png_path = value;
+        else if (option == "--dump-screen") options.dump_screen_path = value;
+        else if (option == "--dos-memory" && parse_unsigned(value, 0xFFFFFFFFull, number))
+            options.dos_memory = static_cast<uint32_t>(number);
+        else if (option == "--clock" && parse_unsigned(value, 0xFFFFFFFFull, number))
+            options.clock_step_ms = static_cast<uint32_t>(number);
+        else if (option == "--ticks" && parse_unsigned(value, 0xFFFFFFFFull, number))
+            options.ticks = static_cast<uint32_t>(number);
+        else if (option == "--time" && parse_signed(value, signed_number))
+            options.calendar_time = signed_number;
+        else {
+            error = "unknown option or bad value: " + option + " " + value;
+            return false;
+        }
+    }
+    for (; index < argc; ++index) program_arguments.emplace_back(argv[index]);
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "library/image_buffers.h"
+
+uint8_t* image_buffer = nullptr;
+uint8_t* squish_b = nullptr;

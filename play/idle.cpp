@@ -1,0 +1,49 @@
+#include "play/idle.h"
+
+#include <cstring>
+
+#include "control/settings.h"
+#include "engine/cells.h"
+#include "screens/pc.h"
+#include "screens/zoom.h"
+
+namespace {
+
+// A square of rand_size cells in the middle of the field, filled column by
+// column, one cell in density live. Cells beyond the field's edges (a size
+// above 200) still draw their random number but are not written.
+void random_fill() {
+    clear_screen_and_cells();
+    const int side = rand_size;
+    const int left = (SCREEN_WIDTH - side) / 2;
+    const int top = (SCREEN_HEIGHT - side) / 2;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const int r = pc_rand();
+            const int x = left + i;
+            const int y = top + j;
+            if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) continue;
+            const uint8_t cell = r % density == 0 ? CELL_ALIVE : CELL_DEAD;
+            A_CELLS[y * SCREEN_WIDTH + x] = cell;
+            draw_target[y * SCREEN_WIDTH + x] = cell;
+        }
+}
+
+}  // namespace
+
+void clear_screen_and_cells() {
+    std::memset(vga_frame_buffer(), 0, SCREEN_PIXELS);
+    std::memset(A_CELLS, 0, FIELD_CELLS);
+}
+
+void idle_action() {
+    // Every idle action uses up these two random numbers first, whatever the
+    // mode, so a run's random sequence does not depend on the mode.
+    const int x = pc_rand() % 300 + 10;
+    const int y = pc_rand() % 180 + 10;
+    if (idle_mode == IDLE_RANDOM_FILL) random_fill();
+    // Not built yet: the random shapes at (x, y) of /I and the next library
+    // image of /F. Until then those modes change nothing.
+    (void)x;
+    (void)y;
+}

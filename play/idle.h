@@ -1,0 +1,9 @@
+// What the program does on its own when the pattern has become dull.
+#pragma once
+
+// Called by the main loop when the activity has stayed the same for
+// dull_delay generations; the caller rebuilds A_ALIVE afterwards.
+void idle_action();
+
+// Clears the VGA picture itself (not draw_target) and the cells.
+void clear_screen_and_cells();

@@ -1,0 +1,48 @@
+#include "tests/e2e/headless_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string quoted(const std::string& word) {
+    std::string result = "'";
+    for (char c : word) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string HeadlessRun::file(const std::string& name) const { return read_file(path(name)); }
+
+HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
+                         const std::vector<std::string>& program_arguments) {
+    HeadlessRun run;
+    char pattern[] = "/tmp/ostrel-e2e-XXXXXX";
+    run.directory = mkdtemp(pattern);
+    // A link to the program in a fresh directory gives the run a private library.
+    const std::string program = run.path("ostrl115-headless");
+    if (symlink(HEADLESS_EXECUTABLE, program.c_str()) != 0) return run;
+    std::ofstream(run.path("script.txt")) << script;
+    std::ostringstream command;
+    command << "cd " << quoted(run.directory) << " && " << quoted(program) << " --script script.txt";
+    for (const std::string& option : host_options) command << " " << quoted(option);
+    command << " --";
+    for (const std::string& argument : program_arguments) command << " " << quoted(argument);
+    command << " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.str().c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = run.file("stdout.txt");
+    run.err = run.file("stderr.txt");
+    return run;
+}

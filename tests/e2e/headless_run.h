@@ -1,0 +1,20 @@
+// Runs ostrl115-headless in a fresh directory of its own, as a user would
+// from a shell, and collects what it left behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HeadlessRun {
+    int status = -1;
+    std::string out;     // standard output
+    std::string err;     // standard error
+    std::string directory;  // where the run took place (the program's directory)
+    std::string file(const std::string& name) const;  // contents of a file there
+    std::string path(const std::string& name) const { return directory + "/" + name; }
+};
+
+// host_options come before "--", program_arguments after it. The script
+// text is written to script.txt in the run's directory first.
+HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
+                         const std::vector<std::string>& program_arguments);
