@@ -130,6 +130,7 @@ uint16_t bios_read_key() {
 
 bool key_available() {
     machine.host->service();
+    machine.host->pace_key_test();
     if (machine.keyboard.empty()) machine.host->feed_keyboard(false);
     return !machine.keyboard.empty();
 }

@@ -18,6 +18,9 @@ public:
     // At the start of every input service and mode switch: a host's own work
     // (script items that run at once, window events, presenting a frame).
     virtual void service() {}
+    // At every key test, after service(): where a host caps the speed of
+    // the program's polling loops.
+    virtual void pace_key_test() {}
     // Put keystrokes into machine.keyboard. With wait set the host must leave
     // at least one there (or end the run); without it, it may leave none.
     virtual void feed_keyboard(bool wait) = 0;

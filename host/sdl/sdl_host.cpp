@@ -1,0 +1,222 @@
+#include "host/sdl/sdl_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "host/png_writer.h"
+#include "host/sdl/blink.h"
+
+namespace {
+
+constexpr uint64_t FRAME_NS = 1000000000ull / 60;
+// Longer waits of the speed cap sleep, in slices short enough to keep the
+// window's frames and events going.
+constexpr uint64_t SLEEP_SLICE_NS = 2000000;
+// What DOS's buffered line input takes before it refuses more characters.
+constexpr size_t LONGEST_LINE = 127;
+
+}  // namespace
+
+SdlHost::SdlHost(const WindowOptions& options, ConsoleFont font, std::string program_directory)
+    : options_(options), font_(std::move(font)), program_directory_(std::move(program_directory)) {
+    pacer_.passes_per_second = options.speed;
+}
+
+void SdlHost::open_window() {
+    std::string error;
+    if (!window_.open(options_.scale, options_.fullscreen, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+        std::exit(1);
+    }
+    window_open_ = true;
+    set_speed(options_.speed);
+    SDL_StartTextInput();
+}
+
+uint64_t SdlHost::now_ns() const {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+void SdlHost::quit_if_closed() {
+    if (!closed_) return;
+    std::fflush(stdout);
+    SDL_Quit();
+    std::exit(0);
+}
+
+void SdlHost::present() {
+    const BlinkPhase phase = blink_phase_at(now_ns() / 1000000);
+    if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
+    else render_graphics(frame_);
+    window_.show(frame_);
+}
+
+void SdlHost::frame_if_due() {
+    // The one clock reading a pass of the program's loop pays.
+    const uint64_t now = now_ns();
+    if (now < next_frame_ns_) return;
+    next_frame_ns_ = now + FRAME_NS;
+    handle_events();
+    present();
+    quit_if_closed();
+}
+
+void SdlHost::service() {
+    // The window opens when the program first shows something, so the usage
+    // text and the early failures need no display.
+    if (!window_open_) open_window();
+    frame_if_due();
+}
+
+void SdlHost::pace_key_test() {
+    const uint64_t now = now_ns();
+    uint64_t wait = pacer_.wait_ns(now);
+    while (wait > 0) {
+        if (wait > SLEEP_SLICE_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(SLEEP_SLICE_NS));
+        frame_if_due();
+        wait = pacer_.wait_ns(now_ns());
+    }
+    pacer_.passed(now_ns());
+}
+
+void SdlHost::feed_keyboard(bool wait) {
+    while (wait && machine.keyboard.empty()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 10) != 0) handle(event);
+        frame_if_due();
+        quit_if_closed();
+    }
+}
+
+bool SdlHost::read_line(std::string& line) {
+    line.clear();
+    for (;;) {
+        feed_keyboard(true);
+        const uint16_t keystroke = machine.keyboard.front();
+        machine.keyboard.pop_front();
+        const uint8_t character = static_cast<uint8_t>(keystroke & 0xFF);
+        if (character == '\r') {
+            console_echo('\r');
+            console_echo('\n');
+            // Ctrl+Z alone on a line is the console's end of input.
+            return line != "\x1A";
+        }
+        if (character == '\b') {
+            if (line.empty()) continue;
+            line.pop_back();
+            console_echo('\b');
+            console_echo(' ');
+            console_echo('\b');
+            continue;
+        }
+        if (character == 0 || character == 0xE0 || line.size() >= LONGEST_LINE) continue;
+        line.push_back(static_cast<char>(character));
+        console_echo(static_cast<char>(character));
+    }
+}
+
+uint32_t SdlHost::clock_ms() { return static_cast<uint32_t>(now_ns() / 1000000); }
+
+uint32_t SdlHost::bios_ticks() {
+    // Ticks since local midnight, 1573040 of them in a day.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    return static_cast<uint32_t>(seconds * 1573040 / 86400);
+}
+
+int64_t SdlHost::calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
+
+void SdlHost::handle_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        break;
+    case SDL_KEYDOWN:
+        handle_key_down(event.key);
+        break;
+    case SDL_KEYUP:
+        if (const auto keystroke = keyboard_.key_up(event.key.keysym.scancode, event.key.keysym.mod))
+            machine.keyboard.push_back(*keystroke);
+        break;
+    case SDL_TEXTINPUT:
+        for (uint16_t keystroke : keyboard_.text(event.text.text)) machine.keyboard.push_back(keystroke);
+        break;
+    case SDL_MOUSEMOTION:
+        if (options_.mouse) add_motion(event.motion.xrel, event.motion.yrel);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::handle_key_down(const SDL_KeyboardEvent& key) {
+    const KeyPress press = keyboard_.key_down(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+    switch (press.kind) {
+    case KeyPress::Kind::Keystroke:
+        machine.keyboard.push_back(press.keystroke);
+        break;
+    case KeyPress::Kind::ToggleFullscreen:
+        if (key.repeat == 0) window_.toggle_fullscreen();
+        break;
+    case KeyPress::Kind::Slower:
+        set_speed(slower_speed(pacer_.passes_per_second));
+        break;
+    case KeyPress::Kind::Faster:
+        set_speed(faster_speed(pacer_.passes_per_second));
+        break;
+    case KeyPress::Kind::Screenshot:
+        if (key.repeat == 0) save_screenshot();
+        break;
+    case KeyPress::Kind::AwaitText:
+    case KeyPress::Kind::Ignore:
+        break;
+    }
+}
+
+void SdlHost::add_motion(int dx, int dy) {
+    // One mickey is one pixel of the 320 x 200 picture at the window's size,
+    // so the edit cursor follows the pointer.
+    int width = 0, height = 0;
+    window_.picture_size(width, height);
+    mickey_rest_x_ += static_cast<double>(dx) * SCREEN_WIDTH / width;
+    mickey_rest_y_ += static_cast<double>(dy) * SCREEN_HEIGHT / height;
+    const int whole_x = static_cast<int>(mickey_rest_x_);
+    const int whole_y = static_cast<int>(mickey_rest_y_);
+    mickey_rest_x_ -= whole_x;
+    mickey_rest_y_ -= whole_y;
+    machine.mouse_mickeys_x += whole_x;
+    machine.mouse_mickeys_y += whole_y;
+}
+
+void SdlHost::set_speed(uint32_t passes_per_second) {
+    pacer_.passes_per_second = passes_per_second;
+    pacer_.next_pass_ns = 0;
+    window_.set_title("Ostrel Life - " + speed_label(passes_per_second) + " (Ctrl+F11 slower, Ctrl+F12 faster)");
+}
+
+void SdlHost::save_screenshot() {
+    std::string path;
+    for (int number = 1; number < 10000; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ostrl115-%04d.png", number);
+        path = (std::filesystem::path(program_directory_) / name).string();
+        if (!std::filesystem::exists(path)) break;
+    }
+    std::string error;
+    if (write_png(path, frame_.width, frame_.height, frame_.rgb, error))
+        std::fprintf(stderr, "ostrl115: screenshot %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+}

@@ -1,0 +1,60 @@
+// The host people run: the emulated PC in an SDL window.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "host/console_font.h"
+#include "host/machine.h"
+#include "host/screen_render.h"
+#include "host/sdl/key_translation.h"
+#include "host/sdl/sdl_options.h"
+#include "host/sdl/speed.h"
+#include "host/sdl/window.h"
+
+class SdlHost : public Host {
+public:
+    // program_directory: where Ctrl+F5 puts its screenshots.
+    SdlHost(const WindowOptions& options, ConsoleFont font, std::string program_directory);
+
+    void service() override;
+    void pace_key_test() override;
+    void feed_keyboard(bool wait) override;
+    bool read_line(std::string& line) override;
+    uint32_t clock_ms() override;
+    uint32_t bios_ticks() override;
+    int64_t calendar_time() override;
+
+private:
+    void open_window();
+    uint64_t now_ns() const;
+    // Events and a frame, when a frame is due.
+    void frame_if_due();
+    void present();
+    void handle_events();
+    void handle(const SDL_Event& event);
+    void handle_key_down(const SDL_KeyboardEvent& key);
+    void add_motion(int dx, int dy);
+    void set_speed(uint32_t passes_per_second);
+    void save_screenshot();
+    // Closing the window ends the run at the next service call; file
+    // operations never call one, so no library file is left half written.
+    void quit_if_closed();
+
+    WindowOptions options_;
+    ConsoleFont font_;
+    std::string program_directory_;
+    Window window_;
+    RgbFrame frame_;
+    PassPacer pacer_;
+    KeyboardTranslator keyboard_;
+    bool window_open_ = false;
+    bool closed_ = false;
+    double mickey_rest_x_ = 0;
+    double mickey_rest_y_ = 0;
+    uint64_t next_frame_ns_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
