@@ -74,6 +74,7 @@ void SdlHost::service() {
 }
 
 void SdlHost::pace_key_test() {
+    if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
     const uint64_t now = now_ns();
     uint64_t wait = pacer_.wait_ns(now);
     while (wait > 0) {

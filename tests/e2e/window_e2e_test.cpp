@@ -60,6 +60,25 @@ protected:
         return "cd '" + directory + "' && DISPLAY=" + display + " timeout 20 " + command;
     }
 
+    // Starts the program in the background; its status lands in status.txt.
+    void start_program(const std::string& arguments) {
+        const std::string program = directory + "/ostrl115";
+        ASSERT_EQ(symlink(WINDOW_EXECUTABLE, program.c_str()), 0);
+        const std::string run = "cd '" + directory + "' && (DISPLAY=" + display + " ./ostrl115 " + arguments +
+                                " >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) >/dev/null 2>&1 &";
+        ASSERT_EQ(shell(run), 0);
+        ASSERT_EQ(shell(in_display("xdotool search --sync --name 'Ostrel Life' >window.txt")), 0);
+    }
+
+    std::string final_status() const {
+        std::string status;
+        for (int i = 0; i < 100 && status.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream(directory + "/status.txt") >> status;
+        }
+        return status;
+    }
+
     bool screenshot(const std::string& name, RgbImage& image) const {
         if (shell(in_display("import -window root -depth 8 PNG24:" + name)) != 0) return false;
         return read_png(directory + "/" + name, image);
@@ -91,14 +110,8 @@ void compare_lit(const RgbImage& a, const RgbImage& b, int& both, int& different
 }
 
 TEST_F(WindowE2e, KeysReachTheProgramAndTheWindowShowsTheField) {
-    const std::string program = directory + "/ostrl115";
-    ASSERT_EQ(symlink(WINDOW_EXECUTABLE, program.c_str()), 0);
     // /R with a delay of 1 fills the middle of the field at once.
-    const std::string run = "cd '" + directory + "' && (DISPLAY=" + display +
-                            " ./ostrl115 --scale 2 -- /R 1 >out.txt 2>err.txt & echo $! >pid.txt; wait $!; "
-                            "echo $? >status.txt) >/dev/null 2>&1 &";
-    ASSERT_EQ(shell(run), 0);
-    ASSERT_EQ(shell(in_display("xdotool search --sync --name 'Ostrel Life' >window.txt")), 0);
+    start_program("--scale 2 -- /R 1");
     const auto keys = [&](const std::string& names) {
         // Typed through XTEST into the focused window, as a keyboard types.
         if (shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")) != 0) return -1;
@@ -128,12 +141,16 @@ TEST_F(WindowE2e, KeysReachTheProgramAndTheWindowShowsTheField) {
     EXPECT_GT(different, both * 9 / 10) << "the adapter's default colours after D";
 
     ASSERT_EQ(keys("Escape"), 0);
-    std::string status;
-    for (int i = 0; i < 100 && status.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream(directory + "/status.txt") >> status;
-    }
-    EXPECT_EQ(status, "0");
+    EXPECT_EQ(final_status(), "0");
+}
+
+// Closing the window (SDL reports a terminate signal the same way) ends the
+// run cleanly at the program's next call of a PC service.
+TEST_F(WindowE2e, ClosingEndsTheRunWithStatusZero) {
+    start_program("--speed 10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(shell("cd '" + directory + "' && kill -TERM $(cat pid.txt)"), 0);
+    EXPECT_EQ(final_status(), "0");
 }
 
 }  // namespace
