@@ -3,6 +3,7 @@
 #include "control/settings.h"
 #include "engine/cells.h"
 #include "engine/generation.h"
+#include "library/save_restore.h"
 #include "play/idle.h"
 #include "screens/palette.h"
 #include "screens/pc.h"
@@ -76,6 +77,14 @@ void dispatch_command_key(KeyCode key) {
     case 'P':
     case 'p':
         paused = static_cast<uint16_t>(1 - paused);
+        break;
+    case 'R':
+    case 'r':
+        restore_command();
+        break;
+    case 'S':
+    case 's':
+        save_command();
         break;
     case 'W':  // no lower-case twin
         whiten_picture();

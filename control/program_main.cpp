@@ -9,6 +9,7 @@
 #include "engine/cells.h"
 #include "engine/generation.h"
 #include "library/image_buffers.h"
+#include "library/library_start.h"
 #include "play/input.h"
 #include "screens/palette.h"
 #include "screens/pc.h"
@@ -103,9 +104,7 @@ int program_main(int argc, char** argv) {
         return fail_in_graphics("Error allocating memory for backup array, terminating.");
     A_BACKUP = dos_block(backup_segment);
 
-    // Here the pattern library beside the program is located, its index
-    // loaded and its first image put into the field; until the library
-    // exists the field starts empty.
+    open_library(argv[0]);
     rebuild_alive();
 
     set_up_mouse();

@@ -52,7 +52,9 @@ void HeadlessHost::run_immediate_items() {
     }
 }
 
-void HeadlessHost::service() { run_immediate_items(); }
+// Items that run at once wait for the program's next request for input, so
+// a dump shows the screen the program waits on, not a mode switch on the way.
+void HeadlessHost::pace_key_test() { run_immediate_items(); }
 
 bool HeadlessHost::write_final_dumps() {
     bool written = true;

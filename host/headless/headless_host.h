@@ -30,7 +30,7 @@ class HeadlessHost : public Host {
 public:
     HeadlessHost(const HeadlessOptions& options, std::vector<ScriptItem> script);
 
-    void service() override;
+    void pace_key_test() override;
     void feed_keyboard(bool wait) override;
     void feed_mouse() override;
     bool read_line(std::string& line) override;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,17 +26,21 @@ std::string read_file(const std::string& path) {
 
 std::string HeadlessRun::file(const std::string& name) const { return read_file(path(name)); }
 
-HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
-                         const std::vector<std::string>& program_arguments) {
+HeadlessRun new_run_directory() {
     HeadlessRun run;
     char pattern[] = "/tmp/ostrel-e2e-XXXXXX";
     run.directory = mkdtemp(pattern);
     // A link to the program in a fresh directory gives the run a private library.
-    const std::string program = run.path("ostrl115-headless");
-    if (symlink(HEADLESS_EXECUTABLE, program.c_str()) != 0) return run;
+    if (symlink(HEADLESS_EXECUTABLE, run.path("ostrl115-headless").c_str()) != 0) std::perror("symlink");
+    return run;
+}
+
+void run_headless_in(HeadlessRun& run, const std::string& script, const std::vector<std::string>& host_options,
+                     const std::vector<std::string>& program_arguments) {
     std::ofstream(run.path("script.txt")) << script;
     std::ostringstream command;
-    command << "cd " << quoted(run.directory) << " && " << quoted(program) << " --script script.txt";
+    command << "cd " << quoted(run.directory) << " && " << quoted(run.path("ostrl115-headless"))
+            << " --script script.txt";
     for (const std::string& option : host_options) command << " " << quoted(option);
     command << " --";
     for (const std::string& argument : program_arguments) command << " " << quoted(argument);
@@ -44,5 +49,11 @@ HeadlessRun run_headless(const std::string& script, const std::vector<std::strin
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = run.file("stdout.txt");
     run.err = run.file("stderr.txt");
+}
+
+HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
+                         const std::vector<std::string>& program_arguments) {
+    HeadlessRun run = new_run_directory();
+    run_headless_in(run, script, host_options, program_arguments);
     return run;
 }

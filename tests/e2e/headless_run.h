@@ -14,7 +14,13 @@ struct HeadlessRun {
     std::string path(const std::string& name) const { return directory + "/" + name; }
 };
 
+// A fresh directory with a link to the program, to put a library into
+// before the run.
+HeadlessRun new_run_directory();
+
 // host_options come before "--", program_arguments after it. The script
 // text is written to script.txt in the run's directory first.
+void run_headless_in(HeadlessRun& run, const std::string& script, const std::vector<std::string>& host_options,
+                     const std::vector<std::string>& program_arguments);
 HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
                          const std::vector<std::string>& program_arguments);

@@ -1,0 +1,156 @@
+#include "library/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int file_fault_after = -1;
+int file_fault_errno = EIO;
+unsigned file_fault_kinds = FILE_ANY_OPERATION;
+bool file_fault_sticky = false;
+void (*file_fault_hook)() = nullptr;
+bool file_fault_fired = false;
+unsigned long file_operation_count = 0;
+
+void clear_file_fault() {
+    file_fault_after = -1;
+    file_fault_errno = EIO;
+    file_fault_kinds = FILE_ANY_OPERATION;
+    file_fault_sticky = false;
+    file_fault_hook = nullptr;
+    file_fault_fired = false;
+}
+
+namespace {
+
+// The failing operation is the one that fired the seam, not a later one of
+// a sticky fault (after which nothing at all reaches the disk).
+bool fault_just_fired = false;
+
+// True when the seam makes this operation fail; errno is then set.
+bool faulted(FileOperationKind kind) {
+    ++file_operation_count;
+    fault_just_fired = false;
+    if (file_fault_fired && file_fault_sticky && (file_fault_kinds & kind) != 0) {
+        errno = file_fault_errno;
+        return true;
+    }
+    if (file_fault_after < 0 || (file_fault_kinds & kind) == 0) return false;
+    if (file_fault_after > 0) {
+        --file_fault_after;
+        return false;
+    }
+    file_fault_after = -1;
+    file_fault_fired = true;
+    fault_just_fired = true;
+    if (file_fault_hook != nullptr) file_fault_hook();
+    errno = file_fault_errno;
+    return true;
+}
+
+}  // namespace
+
+int file_open_read(const char* path) {
+    if (faulted(FILE_OPEN)) return -1;
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int file_create(const char* path) {
+    if (faulted(FILE_CREATE)) return -1;
+    int fd;
+    do fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool file_read_at(int fd, uint8_t* buffer, uint32_t bytes, uint64_t offset, uint32_t* got) {
+    *got = 0;
+    while (*got < bytes) {
+        if (faulted(FILE_READ)) return false;
+        const ssize_t n = ::pread(fd, buffer + *got, bytes - *got, static_cast<off_t>(offset + *got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;  // the end of the file
+        *got += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool file_write_all(int fd, const uint8_t* buffer, uint32_t bytes) {
+    uint32_t done = 0;
+    while (done < bytes) {
+        if (faulted(FILE_WRITE)) {
+            const int error = errno;
+            // Half the bytes reach the file before the failure.
+            const uint32_t half = fault_just_fired ? (bytes - done) / 2 : 0;
+            if (half > 0 && ::write(fd, buffer + done, half) < 0) {
+                // The seam's failure is the one reported.
+            }
+            errno = error;
+            return false;
+        }
+        const ssize_t n = ::write(fd, buffer + done, bytes - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;  // the kernel took nothing and said nothing
+            return false;
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool file_sync(int fd) {
+    if (faulted(FILE_SYNC)) return false;
+    return ::fsync(fd) == 0;
+}
+
+bool file_close(int fd) {
+    if (faulted(FILE_CLOSE)) {
+        const int error = errno;
+        ::close(fd);  // a failed close releases the descriptor too
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+bool file_rename(const char* from, const char* to) {
+    if (faulted(FILE_RENAME)) return false;
+    return std::rename(from, to) == 0;
+}
+
+bool file_remove(const char* path) {
+    if (faulted(FILE_REMOVE)) return false;
+    return ::unlink(path) == 0;
+}
+
+bool file_size(int fd, uint64_t* size) {
+    if (faulted(FILE_STAT)) return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return false;
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
+bool file_status(const char* path, bool* exists, uint64_t* size) {
+    *exists = false;
+    *size = 0;
+    if (faulted(FILE_STAT)) return false;
+    struct stat status;
+    if (::stat(path, &status) != 0) return errno == ENOENT;
+    *exists = true;
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
+}

@@ -1,0 +1,624 @@
+// The library files. The formats are the DOS program's, byte for byte; what
+// differs is how a change reaches the disk, so that no failure and no kill
+// of the process at any instant can lose or damage the library.
+//
+// A change never writes into OSTRL.DAT or OSTRL.NDX. It writes the complete
+// new data file to apso.dat (copying the kept parts of the old one through
+// the first 64000 bytes of the A_ALIVE block, which is free while a text
+// screen shows) and then the complete new index to apso.ndx, both in the
+// library's own directory, syncs and closes both, and renames apso.dat over
+// OSTRL.DAT, then apso.ndx over OSTRL.NDX. The first rename is the moment
+// the change happens. The kept parts end where the last stream ends, so no
+// stray bytes behind it survive a change. A rename changes only the index: it writes apso.ndx
+// alone and renames it.
+//
+// So the files on disk always tell how far a change came, and load_index
+// (and every change, before it starts) acts on that:
+// - apso.dat exists: the renames had not started and the old library
+//   stands; apso.ndx is removed first, then apso.dat (in that order, so that
+//   being stopped between the two leaves the same case again).
+// - only apso.ndx exists and holds exactly 2 + 20 * its count bytes: it is
+//   complete and belongs to the data file now in place (or, for a rename, to
+//   the unchanged one): it is renamed into place, finishing the change.
+// - only apso.ndx, of any other size: it was cut short; removed.
+//
+// A failure before the first rename removes the temporary files (apso.ndx
+// first) and leaves the library as it was. Should the second rename fail,
+// the change has already happened, so it is finished by copying the new
+// index over OSTRL.NDX in place; apso.ndx stays until that copy is synced,
+// so a kill meanwhile still finishes the change at the next load.
+//
+// The in-memory state is changed only once the files are: pattern_table
+// (sorted) and the same records in the order they stand in the file, which
+// the next change writes from. After a change the table is set from the
+// records just written, which is what reading them back would give.
+//
+// Damaged files load what is sound in them: records beyond the 255 the
+// table holds, missing from a short file, of odd length, longer than
+// image_buffer or lying beyond the end of the data file are left out, and
+// the next change writes the index without them. An index that cannot be
+// read at all refuses every change, since writing a new one would lose it.
+#include "library/library_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/cells.h"
+#include "library/file_io.h"
+#include "library/image_buffers.h"
+
+PatternEntry pattern_table[PATTERN_CAPACITY] = {};
+uint8_t pattern_count = 0;
+char library_error[256] = {};
+
+namespace {
+
+constexpr uint32_t COUNT_BYTES = 2;
+constexpr uint32_t RECORD_BYTES = 20;
+constexpr uint32_t COPY_PIECE_BYTES = 64000;
+
+constexpr const char* DATA_NAME = "OSTRL.DAT";
+constexpr const char* INDEX_NAME = "OSTRL.NDX";
+constexpr const char* TEMP_DATA_NAME = "apso.dat";
+constexpr const char* TEMP_INDEX_NAME = "apso.ndx";
+
+// Set once by locate_library; until then the current directory.
+std::string data_path = DATA_NAME;
+std::string index_path = INDEX_NAME;
+std::string temp_data_path = TEMP_DATA_NAME;
+std::string temp_index_path = TEMP_INDEX_NAME;
+
+// The index's records in the order they stand in the file.
+PatternEntry file_records[PATTERN_CAPACITY];
+int file_record_count = 0;
+// False until an index has been read, and after one could not be: a change
+// would then write an index that loses the records not read.
+bool index_known = false;
+
+PatternEntry new_records[PATTERN_CAPACITY];
+uint8_t index_bytes[COUNT_BYTES + RECORD_BYTES * PATTERN_CAPACITY];
+
+// The first failure of an operation is its reason; what fails while
+// cleaning up after it does not replace it.
+void fail_with(const char* shown, int error) {
+    if (library_error[0] != 0) return;
+    std::snprintf(library_error, sizeof library_error, "%s: %s", shown, std::strerror(error));
+}
+
+void fail_because(const char* reason) {
+    if (library_error[0] != 0) return;
+    std::snprintf(library_error, sizeof library_error, "%s", reason);
+}
+
+void put_record(uint8_t* out, const PatternEntry& entry) {
+    std::memcpy(out, entry.name, NAME_BYTES);
+    out[13] = entry.unused;
+    for (int i = 0; i < 4; ++i) out[14 + i] = static_cast<uint8_t>(entry.offset >> (8 * i));
+    out[18] = static_cast<uint8_t>(entry.length);
+    out[19] = static_cast<uint8_t>(entry.length >> 8);
+}
+
+PatternEntry get_record(const uint8_t* in) {
+    PatternEntry entry;
+    std::memcpy(entry.name, in, NAME_BYTES);
+    entry.unused = in[13];
+    entry.offset = 0;
+    for (int i = 0; i < 4; ++i) entry.offset |= static_cast<uint32_t>(in[14 + i]) << (8 * i);
+    entry.length = static_cast<uint16_t>(in[18] | in[19] << 8);
+    return entry;
+}
+
+// The index file of these records into index_bytes; returns its size.
+uint32_t encode_index(const PatternEntry* records, int count) {
+    index_bytes[0] = static_cast<uint8_t>(count);
+    index_bytes[1] = 0;  // at most 255 records
+    for (int i = 0; i < count; ++i) put_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i, records[i]);
+    return COUNT_BYTES + RECORD_BYTES * static_cast<uint32_t>(count);
+}
+
+// At most the first 13 bytes of name, NUL-padded.
+void set_name(char* field, const char* name) {
+    const size_t length = name == nullptr ? 0 : strnlen(name, NAME_BYTES);
+    if (length > 0) std::memcpy(field, name, length);
+    std::memset(field + length, 0, NAME_BYTES - length);
+}
+
+// NUL-terminated byte strings of at most 13 bytes, compared unsigned.
+bool name_before(const PatternEntry& a, const PatternEntry& b) {
+    for (int i = 0; i < NAME_BYTES; ++i) {
+        const uint8_t x = static_cast<uint8_t>(a.name[i]);
+        const uint8_t y = static_cast<uint8_t>(b.name[i]);
+        if (x != y) return x < y;
+        if (x == 0) return false;
+    }
+    return false;
+}
+
+bool is_sound(const PatternEntry& entry, uint64_t data_size) {
+    return entry.length <= IMAGE_BUFFER_BYTES && entry.length % 2 == 0 &&
+           static_cast<uint64_t>(entry.offset) + entry.length <= data_size;
+}
+
+// These records, in file order, become the library in memory.
+void install(const PatternEntry* records, int count) {
+    if (records != file_records) std::copy(records, records + count, file_records);
+    file_record_count = count;
+    std::copy(records, records + count, pattern_table);
+    std::sort(pattern_table, pattern_table + count, name_before);
+    pattern_count = static_cast<uint8_t>(count);
+    index_known = true;
+}
+
+// Where the last stream ends: what the data file holds of the library.
+uint32_t data_end() {
+    uint32_t end = 0;
+    for (int i = 0; i < file_record_count; ++i)
+        end = std::max(end, file_records[i].offset + file_records[i].length);
+    return end;
+}
+
+bool remove_if_there(const std::string& path, const char* shown) {
+    if (file_remove(path.c_str()) || errno == ENOENT) return true;
+    fail_with(shown, errno);
+    return false;
+}
+
+// The count at the start of an index file; -1 when the file is too short to
+// have one, -2 (library_error set) when it cannot be read.
+int read_count(const std::string& path, const char* shown) {
+    const int fd = file_open_read(path.c_str());
+    if (fd < 0) {
+        fail_with(shown, errno);
+        return -2;
+    }
+    uint8_t count[COUNT_BYTES];
+    uint32_t got = 0;
+    const bool read = file_read_at(fd, count, COUNT_BYTES, 0, &got);
+    if (!read) fail_with(shown, errno);
+    const bool closed = file_close(fd);
+    if (!closed) fail_with(shown, errno);
+    if (!read || !closed) return -2;
+    return got < COUNT_BYTES ? -1 : count[0] | count[1] << 8;
+}
+
+// Finishes or undoes a change that was cut short (see the top of the file).
+// *index_pending tells that a complete new index could not be renamed into
+// place: it, not OSTRL.NDX, describes the data file.
+bool repair(bool* index_pending) {
+    *index_pending = false;
+    bool exists = false;
+    uint64_t size = 0;
+    if (!file_status(temp_data_path.c_str(), &exists, &size)) {
+        fail_with(TEMP_DATA_NAME, errno);
+        return false;
+    }
+    if (exists) {
+        if (!remove_if_there(temp_index_path, TEMP_INDEX_NAME)) return false;
+        if (!file_remove(temp_data_path.c_str())) {
+            fail_with(TEMP_DATA_NAME, errno);
+            return false;
+        }
+        return true;
+    }
+    if (!file_status(temp_index_path.c_str(), &exists, &size)) {
+        fail_with(TEMP_INDEX_NAME, errno);
+        return false;
+    }
+    if (!exists) return true;
+    const int count = read_count(temp_index_path, TEMP_INDEX_NAME);
+    if (count == -2) return false;
+    if (count >= 0 && size == COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count)) {
+        if (file_rename(temp_index_path.c_str(), index_path.c_str())) return true;
+        fail_with(INDEX_NAME, errno);
+        *index_pending = true;
+        return false;
+    }
+    if (file_remove(temp_index_path.c_str())) return true;
+    fail_with(TEMP_INDEX_NAME, errno);
+    return false;
+}
+
+// One finding of load_index about the index file `shown`, added to
+// library_error: "FILE: finding; finding".
+void add_finding(const char* shown, const char* text) {
+    const size_t used = std::strlen(library_error);
+    if (used == 0)
+        std::snprintf(library_error, sizeof library_error, "%s: %s", shown, text);
+    else
+        std::snprintf(library_error + used, sizeof library_error - used, "; %s", text);
+}
+
+// Reads the index at path into memory; false when something was left out.
+bool read_index(const std::string& path, const char* shown, bool may_be_missing) {
+    const int fd = file_open_read(path.c_str());
+    if (fd < 0) {
+        if (errno == ENOENT && may_be_missing) {
+            install(file_records, 0);
+            return true;
+        }
+        fail_with(shown, errno);
+        file_record_count = 0;
+        pattern_count = 0;
+        index_known = false;
+        return false;
+    }
+    uint32_t got = 0;
+    bool read = file_read_at(fd, index_bytes, COUNT_BYTES, 0, &got);
+    const bool has_count = got == COUNT_BYTES;
+    uint32_t listed = 0;
+    uint32_t complete = 0;
+    if (read && has_count) {
+        listed = index_bytes[0] | index_bytes[1] << 8;
+        const uint32_t wanted = std::min<uint32_t>(listed, PATTERN_CAPACITY);
+        read = file_read_at(fd, index_bytes + COUNT_BYTES, wanted * RECORD_BYTES, COUNT_BYTES, &got);
+        complete = got / RECORD_BYTES;
+    }
+    if (!read) fail_with(shown, errno);
+    if (!file_close(fd)) {
+        fail_with(shown, errno);
+        read = false;
+    }
+    if (!read) {
+        file_record_count = 0;
+        pattern_count = 0;
+        index_known = false;
+        return false;
+    }
+
+    bool data_exists = false;
+    uint64_t data_size = 0;
+    bool whole = true;
+    if (!file_status(data_path.c_str(), &data_exists, &data_size)) {
+        // The records cannot be checked against it; reading them will tell.
+        fail_with(DATA_NAME, errno);
+        data_size = UINT64_MAX;
+        whole = false;
+    }
+    int kept = 0;
+    int damaged = 0;
+    for (uint32_t i = 0; i < complete; ++i) {
+        const PatternEntry entry = get_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i);
+        if (is_sound(entry, data_size))
+            new_records[kept++] = entry;
+        else
+            ++damaged;
+    }
+    install(new_records, kept);
+    if (!whole) return false;
+
+    char text[128];
+    if (damaged > 0) {
+        const bool one = damaged == 1;
+        if (!data_exists) {
+            std::snprintf(text, sizeof text, "%d of %u images left out (no OSTRL.DAT)", damaged, complete);
+        } else {
+            std::snprintf(text, sizeof text, "%d of %u images %s damaged and %s left out", damaged,
+                          complete, one ? "is" : "are", one ? "was" : "were");
+        }
+        add_finding(shown, text);
+        whole = false;
+    }
+    if (!has_count) {
+        add_finding(shown, "too short to hold a count");
+        whole = false;
+    }
+    if (listed > PATTERN_CAPACITY) {
+        std::snprintf(text, sizeof text, "lists %u images; only 255 fit", listed);
+        add_finding(shown, text);
+        whole = false;
+    }
+    if (complete < std::min<uint32_t>(listed, PATTERN_CAPACITY)) {
+        std::snprintf(text, sizeof text, "ends after %u of its %u images", complete, listed);
+        add_finding(shown, text);
+        whole = false;
+    }
+    return whole;
+}
+
+// What every change does first: know the index, and finish or undo a change
+// cut short, so that the temporary files are free.
+bool begin_change() {
+    library_error[0] = 0;
+    if (!index_known) {
+        load_index();
+        if (!index_known) return false;
+        library_error[0] = 0;
+    }
+    bool pending = false;
+    return repair(&pending);
+}
+
+bool check_index(uint8_t index) {
+    if (index < pattern_count) return true;
+    std::snprintf(library_error, sizeof library_error, "The library has no image number %u", index);
+    return false;
+}
+
+bool check_stream(uint16_t length) {
+    if (length <= IMAGE_BUFFER_BYTES && length % 2 == 0) return true;
+    std::snprintf(library_error, sizeof library_error, "A stream of %u bytes is not an image", length);
+    return false;
+}
+
+// A part of the old data file that the new one keeps.
+struct Kept {
+    uint32_t offset;
+    uint32_t length;
+};
+
+// Writes index_bytes to the file at path, synced.
+bool write_index_file(const std::string& path, uint32_t bytes) {
+    const int fd = file_create(path.c_str());
+    if (fd < 0) {
+        fail_with(INDEX_NAME, errno);
+        return false;
+    }
+    bool ok = file_write_all(fd, index_bytes, bytes) && file_sync(fd);
+    if (!ok) fail_with(INDEX_NAME, errno);
+    if (!file_close(fd)) {
+        fail_with(INDEX_NAME, errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool copy_kept(int from, int to, const Kept& kept) {
+    uint8_t* const buffer = reinterpret_cast<uint8_t*>(A_ALIVE);
+    uint32_t done = 0;
+    while (done < kept.length) {
+        const uint32_t piece = std::min(kept.length - done, COPY_PIECE_BYTES);
+        uint32_t got = 0;
+        if (!file_read_at(from, buffer, piece, kept.offset + done, &got)) {
+            fail_with(DATA_NAME, errno);
+            return false;
+        }
+        if (got < piece) {
+            fail_because("OSTRL.DAT: shorter than its index says");
+            return false;
+        }
+        if (!file_write_all(to, buffer, piece)) {
+            fail_with(DATA_NAME, errno);
+            return false;
+        }
+        done += piece;
+    }
+    return true;
+}
+
+// The new data file: the kept parts of the old one, then tail.
+bool write_data_file(const Kept* kept, int kept_count, const uint8_t* tail, uint16_t tail_length) {
+    uint32_t needed = 0;
+    for (int i = 0; i < kept_count; ++i) needed += kept[i].length;
+    int from = -1;
+    if (needed > 0) {
+        if (A_ALIVE == nullptr) {
+            fail_because("The library has no copy buffer");
+            return false;
+        }
+        from = file_open_read(data_path.c_str());
+        if (from < 0) {
+            fail_with(DATA_NAME, errno);
+            return false;
+        }
+    }
+    const int to = file_create(temp_data_path.c_str());
+    bool ok = to >= 0;
+    if (!ok) fail_with(DATA_NAME, errno);
+    for (int i = 0; ok && i < kept_count; ++i) ok = copy_kept(from, to, kept[i]);
+    if (ok && tail_length > 0 && !file_write_all(to, tail, tail_length)) {
+        fail_with(DATA_NAME, errno);
+        ok = false;
+    }
+    if (ok && !file_sync(to)) {
+        fail_with(DATA_NAME, errno);
+        ok = false;
+    }
+    if (to >= 0 && !file_close(to)) {
+        fail_with(DATA_NAME, errno);
+        ok = false;
+    }
+    if (from >= 0 && !file_close(from)) {
+        fail_with(DATA_NAME, errno);
+        ok = false;
+    }
+    return ok;
+}
+
+// The temporary files of a change that did not happen; apso.ndx first, so
+// that a stop in between leaves apso.dat, which still says "undo".
+void abandon_change() {
+    if (remove_if_there(temp_index_path, TEMP_INDEX_NAME))
+        remove_if_there(temp_data_path, TEMP_DATA_NAME);
+}
+
+// Replaces both files: the new data file as write_data_file makes it, the
+// new index holding these records in this order.
+bool change_library(const Kept* kept, int kept_count, const uint8_t* tail, uint16_t tail_length,
+                    const PatternEntry* records, int record_count) {
+    const uint32_t index_size = encode_index(records, record_count);
+    if (!write_data_file(kept, kept_count, tail, tail_length) ||
+        !write_index_file(temp_index_path, index_size)) {
+        abandon_change();
+        return false;
+    }
+    if (!file_rename(temp_data_path.c_str(), data_path.c_str())) {
+        fail_with(DATA_NAME, errno);
+        abandon_change();
+        return false;
+    }
+    // The change has happened: from here on it can only be finished.
+    bool finished = file_rename(temp_index_path.c_str(), index_path.c_str());
+    if (!finished) {
+        const int error = errno;
+        finished = write_index_file(index_path, index_size);
+        if (finished) {
+            // Holds the same bytes now; one left behind is renamed over
+            // them at the next load, harmlessly.
+            file_remove(temp_index_path.c_str());
+        } else {
+            library_error[0] = 0;
+            fail_with(INDEX_NAME, error);
+        }
+    }
+    install(records, record_count);
+    return finished;
+}
+
+// The records of the table without image index, in table order, with the
+// streams behind it moved down over its place.
+int records_without(uint8_t index, uint32_t new_data_size) {
+    const PatternEntry gone = pattern_table[index];
+    const uint32_t end = gone.offset + gone.length;
+    int count = 0;
+    for (int i = 0; i < pattern_count; ++i) {
+        if (i == index) continue;
+        PatternEntry entry = pattern_table[i];
+        if (entry.offset >= end) entry.offset -= gone.length;
+        // Only a record that shared the stream's bytes can fail this.
+        if (is_sound(entry, new_data_size)) new_records[count++] = entry;
+    }
+    return count;
+}
+
+}  // namespace
+
+void locate_library(const char* program_path) {
+    namespace fs = std::filesystem;
+    fs::path directory;
+    if (program_path != nullptr) directory = fs::path(program_path).parent_path();
+    if (directory.empty()) {
+        std::error_code error;
+        const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+        if (!error) directory = executable.parent_path();
+    }
+    data_path = (directory / DATA_NAME).string();
+    index_path = (directory / INDEX_NAME).string();
+    temp_data_path = (directory / TEMP_DATA_NAME).string();
+    temp_index_path = (directory / TEMP_INDEX_NAME).string();
+    index_known = false;
+    file_record_count = 0;
+}
+
+bool load_index() {
+    library_error[0] = 0;
+    bool pending = false;
+    const bool repaired = repair(&pending);
+    const bool read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
+                              : read_index(index_path, INDEX_NAME, true);
+    return repaired && read;
+}
+
+bool append_image(const char* name, uint16_t length) {
+    if (!begin_change()) return false;
+    if (file_record_count >= PATTERN_CAPACITY) {
+        fail_because("The library is full: 255 images");
+        return false;
+    }
+    if (!check_stream(length)) return false;
+    const uint32_t end = data_end();
+    std::copy(file_records, file_records + file_record_count, new_records);
+    PatternEntry& added = new_records[file_record_count];
+    set_name(added.name, name);
+    added.unused = 0;
+    added.offset = end;
+    added.length = length;
+    const Kept kept[] = {{0, end}};
+    return change_library(kept, 1, image_buffer, length, new_records, file_record_count + 1);
+}
+
+bool replace_image(uint8_t index, const char* name, uint16_t length) {
+    if (!begin_change()) return false;
+    if (!check_index(index) || !check_stream(length)) return false;
+    const PatternEntry gone = pattern_table[index];
+    const uint32_t end = data_end();
+    const uint32_t gone_end = gone.offset + gone.length;
+    const uint32_t kept_size = end - gone.length;
+    const int count = records_without(index, kept_size);
+    PatternEntry& added = new_records[count];
+    set_name(added.name, name);
+    added.unused = 0;
+    added.offset = kept_size;
+    added.length = length;
+    const Kept kept[] = {{0, gone.offset}, {gone_end, end - gone_end}};
+    return change_library(kept, 2, image_buffer, length, new_records, count + 1);
+}
+
+bool delete_image(uint8_t index) {
+    if (!begin_change()) return false;
+    if (!check_index(index)) return false;
+    const PatternEntry gone = pattern_table[index];
+    const uint32_t end = data_end();
+    const uint32_t gone_end = gone.offset + gone.length;
+    const int count = records_without(index, end - gone.length);
+    const Kept kept[] = {{0, gone.offset}, {gone_end, end - gone_end}};
+    return change_library(kept, 2, nullptr, 0, new_records, count);
+}
+
+bool rename_image(uint8_t index, const char* name) {
+    if (!begin_change()) return false;
+    if (!check_index(index)) return false;
+    PatternEntry renamed = pattern_table[index];
+    set_name(renamed.name, name);
+    // The image's record in the file: the same 20 bytes, else (as the DOS
+    // program found it) the first one at its stream's offset.
+    int in_file = 0;
+    while (in_file < file_record_count &&
+           std::memcmp(&file_records[in_file], &pattern_table[index], sizeof(PatternEntry)) != 0)
+        ++in_file;
+    if (in_file == file_record_count) {
+        in_file = 0;
+        while (in_file < file_record_count && file_records[in_file].offset != renamed.offset) ++in_file;
+    }
+    if (in_file == file_record_count) {
+        fail_because("OSTRL.NDX: the image is not in the file");
+        return false;
+    }
+    std::copy(file_records, file_records + file_record_count, new_records);
+    new_records[in_file] = renamed;
+    const uint32_t index_size = encode_index(new_records, file_record_count);
+    if (!write_index_file(temp_index_path, index_size)) {
+        remove_if_there(temp_index_path, TEMP_INDEX_NAME);
+        return false;
+    }
+    if (!file_rename(temp_index_path.c_str(), index_path.c_str())) {
+        fail_with(INDEX_NAME, errno);
+        remove_if_there(temp_index_path, TEMP_INDEX_NAME);
+        return false;
+    }
+    file_records[in_file] = renamed;
+    pattern_table[index] = renamed;
+    return true;
+}
+
+bool read_image(PatternEntry entry) {
+    library_error[0] = 0;
+    if (entry.length == 0) return true;
+    if (entry.length > IMAGE_BUFFER_BYTES) {
+        std::snprintf(library_error, sizeof library_error,
+                      "OSTRL.DAT: an image of %u bytes is longer than any image", entry.length);
+        return false;
+    }
+    const int fd = file_open_read(data_path.c_str());
+    if (fd < 0) {
+        fail_with(DATA_NAME, errno);
+        return false;
+    }
+    uint32_t got = 0;
+    bool ok = file_read_at(fd, image_buffer, entry.length, entry.offset, &got);
+    if (!ok) fail_with(DATA_NAME, errno);
+    if (ok && got < entry.length) {
+        fail_because("OSTRL.DAT: the file ends inside the image");
+        ok = false;
+    }
+    if (!file_close(fd)) {
+        fail_with(DATA_NAME, errno);
+        ok = false;
+    }
+    // Nothing half read is left to be decoded.
+    if (!ok) std::memset(image_buffer, 0, IMAGE_BUFFER_BYTES);
+    return ok;
+}
