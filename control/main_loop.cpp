@@ -55,12 +55,27 @@ void main_loop_pass() {
         paused = 1;
         step_once = 0;
     }
+    // A paused field keeps its zoom window fresh too.
+    if (zoom_on) refresh_zoom();
     // The 8-bit colour wraps; 0 is the dead colour, so it is skipped.
     if (++birth_colour == 0) ++birth_colour;
 }
 
 void dispatch_command_key(KeyCode key) {
     switch (key) {
+    case '+':
+        resize_zoom(4);
+        break;
+    case '-':
+        resize_zoom(-4);
+        break;
+    case '\\':
+        switch_zoom_scale();
+        break;
+    case 'C':
+    case 'c':
+        toggle_zoom_concurrent();
+        break;
     case 'D':
     case 'd':
         set_video_mode(MODE_VGA_256_KEEP);
@@ -81,6 +96,7 @@ void dispatch_command_key(KeyCode key) {
     case 'R':
     case 'r':
         restore_command();
+        if (zoom_on) draw_zoom_frame();
         break;
     case 'S':
     case 's':
@@ -88,6 +104,34 @@ void dispatch_command_key(KeyCode key) {
         break;
     case 'W':  // no lower-case twin
         whiten_picture();
+        break;
+    case 'Z':
+    case 'z':
+        toggle_zoom();
+        break;
+    case KEY_HOME:
+        move_zoom_box(-1, -1);
+        break;
+    case KEY_UP:
+        move_zoom_box(0, -1);
+        break;
+    case KEY_PGUP:
+        move_zoom_box(1, -1);
+        break;
+    case KEY_LEFT:
+        move_zoom_box(-1, 0);
+        break;
+    case KEY_RIGHT:
+        move_zoom_box(1, 0);
+        break;
+    case KEY_END:
+        move_zoom_box(-1, 1);
+        break;
+    case KEY_DOWN:
+        move_zoom_box(0, 1);
+        break;
+    case KEY_PGDN:
+        move_zoom_box(1, 1);
         break;
     default:
         break;

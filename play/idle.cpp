@@ -5,6 +5,7 @@
 #include "control/settings.h"
 #include "engine/cells.h"
 #include "screens/pc.h"
+#include "screens/text_screen.h"
 #include "screens/zoom.h"
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 // above 200) still draw their random number but are not written.
 void random_fill() {
     clear_screen_and_cells();
+    // Behind an open zoom window the picture lives in A_BACKUP: clear it too,
+    // so that no old cells remain there.
+    if (zoom_on) std::memset(A_BACKUP, 0, SCREEN_PIXELS);
     const int side = rand_size;
     const int left = (SCREEN_WIDTH - side) / 2;
     const int top = (SCREEN_HEIGHT - side) / 2;
@@ -27,6 +31,8 @@ void random_fill() {
             A_CELLS[y * SCREEN_WIDTH + x] = cell;
             draw_target[y * SCREEN_WIDTH + x] = cell;
         }
+    // The clear wiped the window; its cells follow at the next refresh.
+    if (zoom_on) draw_zoom_frame();
 }
 
 }  // namespace

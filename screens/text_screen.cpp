@@ -18,7 +18,10 @@ void enter_text_screen() {
 void leave_text_screen() {
     set_video_mode(MODE_VGA_256);
     set_life_palette();
-    if (!zoom_on) std::memcpy(vga_frame_buffer(), A_BACKUP, SCREEN_PIXELS);
+    // With the zoom window open the screen shows the empty framed window on
+    // black until the next refresh.
+    if (zoom_on) draw_zoom_frame();
+    else std::memcpy(vga_frame_buffer(), A_BACKUP, SCREEN_PIXELS);
     // The library's delete borrows A_ALIVE as a copy buffer while a text screen shows.
     rebuild_alive();
 }
