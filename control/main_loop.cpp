@@ -5,6 +5,7 @@
 #include "engine/generation.h"
 #include "library/save_restore.h"
 #include "play/idle.h"
+#include "screens/help.h"
 #include "screens/palette.h"
 #include "screens/pc.h"
 #include "screens/zoom.h"
@@ -79,6 +80,11 @@ void dispatch_command_key(KeyCode key) {
     case 'D':
     case 'd':
         set_video_mode(MODE_VGA_256_KEEP);
+        break;
+    case 'H':
+    case 'h':
+    case KEY_F1:
+        show_help();
         break;
     case 'L':
     case 'l':

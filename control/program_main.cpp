@@ -10,6 +10,7 @@
 #include "engine/generation.h"
 #include "library/image_buffers.h"
 #include "library/library_start.h"
+#include "play/benchmark.h"
 #include "play/input.h"
 #include "screens/palette.h"
 #include "screens/pc.h"
@@ -111,8 +112,11 @@ int program_main(int argc, char** argv) {
     run_start = clock_ms() - 1;
     key_time = clock_ms();
 
-    // Here the hidden benchmark (/T) takes over from the main loop once it
-    // exists; until then /T runs the main loop like any other mode.
+    if (idle_mode == IDLE_BENCHMARK) {
+        read_benchmark_args(argc, argv);
+        run_benchmark();  // shuts the program down itself
+        return EXIT_NORMAL;
+    }
     run_main_loop();
     shutdown();
     return EXIT_NORMAL;
