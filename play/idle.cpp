@@ -4,6 +4,9 @@
 
 #include "control/settings.h"
 #include "engine/cells.h"
+#include "library/library_files.h"
+#include "library/save_restore.h"
+#include "play/edit_mode.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"
 #include "screens/zoom.h"
@@ -35,6 +38,24 @@ void random_fill() {
     if (zoom_on) draw_zoom_frame();
 }
 
+constexpr uint32_t SHAPE_COUNT = 5;
+
+// The four gliders of the edit mode and the R-pentomino, cell by cell as
+// (column, row) from the reference cell, rows growing downwards.
+constexpr int8_t SHAPES[SHAPE_COUNT][5][2] = {
+    {{0, 0}, {-1, 0}, {-2, 0}, {-2, -1}, {-1, -2}},  // glider travelling down and left
+    {{0, 0}, {1, 0}, {2, 0}, {2, -1}, {1, -2}},      // glider travelling down and right
+    {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 2}},        // glider travelling up and right
+    {{0, 0}, {-1, 0}, {-2, 0}, {-2, 1}, {-1, 2}},    // glider travelling up and left
+    {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, -1}},       // R-pentomino
+};
+
+// Toggled cell by cell: a shape dropped onto live cells kills them.
+void place_shape(uint32_t shape, int x, int y) {
+    for (const auto& cell : SHAPES[shape])
+        toggle_cell(static_cast<int16_t>(x + cell[0]), static_cast<int16_t>(y + cell[1]));
+}
+
 }  // namespace
 
 void clear_screen_and_cells() {
@@ -42,14 +63,27 @@ void clear_screen_and_cells() {
     std::memset(A_CELLS, 0, FIELD_CELLS);
 }
 
+uint8_t next_idle_image = 0;
+
 void idle_action() {
     // Every idle action uses up these two random numbers first, whatever the
     // mode, so a run's random sequence does not depend on the mode.
     const int x = pc_rand() % 300 + 10;
     const int y = pc_rand() % 180 + 10;
-    if (idle_mode == IDLE_RANDOM_FILL) random_fill();
-    // Not built yet: the random shapes at (x, y) of /I and the next library
-    // image of /F. Until then those modes change nothing.
-    (void)x;
-    (void)y;
+    switch (idle_mode) {
+    case IDLE_RANDOM_SHAPES:
+        place_shape(bios_tick_count() % SHAPE_COUNT, x, y);
+        break;
+    case IDLE_NEXT_FILE:
+        // An empty library has nothing to show.
+        if (pattern_count == 0) break;
+        load_image(pattern_table[next_idle_image]);
+        next_idle_image = static_cast<uint8_t>((next_idle_image + 1) % pattern_count);
+        break;
+    case IDLE_RANDOM_FILL:
+        random_fill();
+        break;
+    default:
+        break;
+    }
 }
