@@ -4,6 +4,7 @@
 #include "engine/cells.h"
 #include "engine/generation.h"
 #include "library/save_restore.h"
+#include "play/edit_mode.h"
 #include "play/idle.h"
 #include "screens/help.h"
 #include "screens/palette.h"
@@ -80,6 +81,10 @@ void dispatch_command_key(KeyCode key) {
     case 'D':
     case 'd':
         set_video_mode(MODE_VGA_256_KEEP);
+        break;
+    case 'E':
+    case 'e':
+        run_edit_mode();
         break;
     case 'H':
     case 'h':
