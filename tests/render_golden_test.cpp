@@ -10,13 +10,14 @@
 #include "host/screen_render.h"
 #include "host/sdl/blink.h"
 #include "screens/palette.h"
+#include "tests/golden.h"
 #include "tests/png_reader.h"
 
 namespace {
 
 void expect_golden(const RgbFrame& frame, const std::string& name) {
-    const std::string path = std::string(GOLDEN_DIRECTORY) + "/" + name;
-    if (std::getenv("OSTREL_UPDATE_GOLDEN") != nullptr) {
+    const std::string path = golden_path(name);
+    if (updating_golden()) {
         std::string error;
         ASSERT_TRUE(write_png(path, frame.width, frame.height, frame.rgb, error)) << error;
     }

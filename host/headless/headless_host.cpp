@@ -56,6 +56,19 @@ void HeadlessHost::run_immediate_items() {
 // a dump shows the screen the program waits on, not a mode switch on the way.
 void HeadlessHost::pace_key_test() { run_immediate_items(); }
 
+// A blocking read does not poll, so pending waits are passed over.
+const ScriptItem* HeadlessHost::skip_waits() {
+    run_immediate_items();
+    const ScriptItem* item = next_item();
+    while (item != nullptr && item->kind == ItemKind::Wait) {
+        ++position_;
+        waits_left_ = -1;
+        run_immediate_items();
+        item = next_item();
+    }
+    return item;
+}
+
 bool HeadlessHost::write_final_dumps() {
     bool written = true;
     if (!options_.dump_text_path.empty()) written &= write_dump("text", options_.dump_text_path);
@@ -84,13 +97,7 @@ void HeadlessHost::feed_keyboard(bool wait) {
     run_immediate_items();
     const ScriptItem* item = next_item();
     if (wait) {
-        // A blocking read does not poll, so pending waits are passed over.
-        while (item != nullptr && item->kind == ItemKind::Wait) {
-            ++position_;
-            waits_left_ = -1;
-            run_immediate_items();
-            item = next_item();
-        }
+        item = skip_waits();
         if (item == nullptr) end_of_script();
         if (item->kind != ItemKind::Key) never_taken("a key");
     } else {
@@ -137,14 +144,7 @@ void HeadlessHost::feed_mouse() {
 }
 
 bool HeadlessHost::read_line(std::string& line) {
-    run_immediate_items();
-    const ScriptItem* item = next_item();
-    while (item != nullptr && item->kind == ItemKind::Wait) {
-        ++position_;
-        waits_left_ = -1;
-        run_immediate_items();
-        item = next_item();
-    }
+    const ScriptItem* item = skip_waits();
     if (item == nullptr) end_of_script();
     if (item->kind == ItemKind::Eof) {
         ++position_;

@@ -48,6 +48,7 @@ private:
     [[noreturn]] void never_taken(const char* waiting_for);
     void run_immediate_items();
     const ScriptItem* next_item();
+    const ScriptItem* skip_waits();
     uint32_t now_ms() const;
 
     HeadlessOptions options_;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "control/program_main.h"
+#include "host/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/options.h"
 
@@ -29,12 +29,7 @@ int main(int argc, char** argv) {
     console_echo('\r');
     console_echo('\n');
 
-    // The program sees its own path first, then its parameters.
-    std::vector<char*> program_argv{argv[0]};
-    for (std::string& argument : arguments) program_argv.push_back(argument.data());
-    program_argv.push_back(nullptr);
-    const int status = program_main(static_cast<int>(program_argv.size() - 1), program_argv.data());
-    std::fflush(stdout);
+    const int status = run_program(argv[0], arguments);
     if (!host.write_final_dumps()) return STATUS_HOST_ERROR;
     return status;
 }

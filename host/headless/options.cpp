@@ -1,5 +1,7 @@
 #include "host/headless/options.h"
 
+#include "host/command_line.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,29 +39,19 @@ bool parse_signed(const char* text, long long& value) {
 
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
                             std::vector<std::string>& program_arguments, std::string& error) {
-    int index = 1;
-    for (; index < argc; ++index) {
-        const std::string option = argv[index];
-        if (option == "--") {
-            ++index;
-            break;
-        }
-        if (option.compare(0, 2, "--") != 0) break;
-        if (option == "--no-mouse") {
-            options.mouse = false;
-            continue;
-        }
-        if (index + 1 >= argc) {
-            error = option + " needs a value";
-            return false;
-        }
-        const char* value = argv[++index];
+    const auto flag = [&](const std::string& option) {
+        if (option != "--no-mouse") return false;
+        options.mouse = false;
+        return true;
+    };
+    const auto valued = [&](const std::string& option, const std::string& text) {
+        const char* value = text.c_str();
         unsigned long long number = 0;
         long long signed_number = 0;
-        if (option == "--script") options.script_path = value;
-        else if (option == "--dump-text") options.dump_text_path = value;
-        else if (option == "--dump-png") options.dump_png_path = value;
-        else if (option == "--dump-screen") options.dump_screen_path = value;
+        if (option == "--script") options.script_path = text;
+        else if (option == "--dump-text") options.dump_text_path = text;
+        else if (option == "--dump-png") options.dump_png_path = text;
+        else if (option == "--dump-screen") options.dump_screen_path = text;
         else if (option == "--dos-memory" && parse_unsigned(value, 0xFFFFFFFFull, number))
             options.dos_memory = static_cast<uint32_t>(number);
         else if (option == "--clock" && parse_unsigned(value, 0xFFFFFFFFull, number))
@@ -68,11 +60,9 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
             options.ticks = static_cast<uint32_t>(number);
         else if (option == "--time" && parse_signed(value, signed_number))
             options.calendar_time = signed_number;
-        else {
-            error = "unknown option or bad value: " + option + " " + value;
+        else
             return false;
-        }
-    }
-    for (; index < argc; ++index) program_arguments.emplace_back(argv[index]);
-    return true;
+        return true;
+    };
+    return split_host_options(argc, argv, flag, valued, program_arguments, error);
 }

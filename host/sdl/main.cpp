@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/program_main.h"
+#include "host/command_line.h"
 #include "host/console_font.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_options.h"
@@ -40,10 +40,6 @@ int main(int argc, char** argv) {
     SdlHost host(options, std::move(font), program_directory(argv[0]));
     machine_reset(&host, DEFAULT_DOS_MEMORY, options.mouse);
 
-    std::vector<char*> program_argv{argv[0]};
-    for (std::string& argument : arguments) program_argv.push_back(argument.data());
-    program_argv.push_back(nullptr);
-    const int status = program_main(static_cast<int>(program_argv.size() - 1), program_argv.data());
-    std::fflush(stdout);
+    const int status = run_program(argv[0], arguments);
     return status;
 }

@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_options.h"
 
+#include "host/command_line.h"
+
 #include <cstdlib>
 
 const char* const WINDOW_USAGE =
@@ -13,36 +15,19 @@ const char* const WINDOW_USAGE =
 
 bool parse_window_options(int argc, char** argv, WindowOptions& options,
                           std::vector<std::string>& program_arguments, std::string& error) {
-    int index = 1;
-    for (; index < argc; ++index) {
-        const std::string option = argv[index];
-        if (option == "--") {
-            ++index;
-            break;
-        }
-        if (option.compare(0, 2, "--") != 0) break;
-        if (option == "--fullscreen") {
-            options.fullscreen = true;
-            continue;
-        }
-        if (option == "--no-mouse") {
-            options.mouse = false;
-            continue;
-        }
-        if (index + 1 >= argc) {
-            error = option + " needs a value";
+    const auto flag = [&](const std::string& option) {
+        if (option == "--fullscreen") options.fullscreen = true;
+        else if (option == "--no-mouse") options.mouse = false;
+        else return false;
+        return true;
+    };
+    const auto valued = [&](const std::string& option, const std::string& value) {
+        if (option == "--speed") return parse_speed(value, options.speed);
+        if (option != "--scale" || value.empty() || value.size() > 2 ||
+            value.find_first_not_of("0123456789") != std::string::npos)
             return false;
-        }
-        const std::string value = argv[++index];
-        if (option == "--speed" && parse_speed(value, options.speed)) continue;
-        if (option == "--scale" && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos &&
-            !value.empty()) {
-            options.scale = std::atoi(value.c_str());
-            if (options.scale >= 1 && options.scale <= 16) continue;
-        }
-        error = "unknown option or bad value: " + option + " " + value;
-        return false;
-    }
-    for (; index < argc; ++index) program_arguments.emplace_back(argv[index]);
-    return true;
+        options.scale = std::atoi(value.c_str());
+        return options.scale >= 1 && options.scale <= 16;
+    };
+    return split_host_options(argc, argv, flag, valued, program_arguments, error);
 }

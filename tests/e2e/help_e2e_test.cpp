@@ -6,16 +6,10 @@
 #include <iterator>
 
 #include "tests/e2e/headless_run.h"
+#include "tests/golden.h"
 
 namespace {
 
-void expect_golden_text(const std::string& text, const std::string& name) {
-    const std::string path = std::string(GOLDEN_DIRECTORY) + "/" + name;
-    if (std::getenv("OSTREL_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream file(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, golden) << name;
-}
 
 TEST(HelpE2e, PagesAsReviewed) {
     // A virtual clock makes the figures exact.

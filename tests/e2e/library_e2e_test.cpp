@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/e2e/headless_run.h"
+#include "tests/golden.h"
 #include "tests/library_bytes.h"
 
 namespace {
@@ -114,13 +115,6 @@ TEST(LibraryE2e, DeleteAndRenameFromTheRestorePicker) {
     EXPECT_EQ(index[22 + 14], 0);  // glider's stream still at offset 0
 }
 
-void expect_golden_text(const std::string& text, const std::string& name) {
-    const std::string path = std::string(GOLDEN_DIRECTORY) + "/" + name;
-    if (std::getenv("OSTREL_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream file(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, golden) << name;
-}
 
 // Images in the library, and Down presses before the screen is taken.
 class PickerScreens : public ::testing::TestWithParam<std::pair<int, int>> {};
