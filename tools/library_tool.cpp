@@ -1,0 +1,232 @@
+// The commands on images: list, show, import, export, rename, delete, check.
+#include "tools/library_tool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "host/png_writer.h"
+#include "library/library_files.h"
+#include "tools/field_images.h"
+#include "tools/library_check.h"
+#include "tools/pattern_formats.h"
+#include "tools/tool_buffers.h"
+#include "tools/tool_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string place_text(int width, int height, int x, int y) {
+    return std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(x) + "," +
+           std::to_string(y);
+}
+
+std::string cells_text(int cells) { return std::to_string(cells) + (cells == 1 ? " live cell" : " live cells"); }
+
+// The image of that name in the open library, unpacked.
+bool load_named(const std::string& name, int& index, Field& field, std::ostream& err) {
+    index = find_image(name);
+    if (index < 0) {
+        fail(err, "no image named \"" + shown_name(stored_name(name)) + "\" in the library");
+        return false;
+    }
+    if (!load_field(pattern_table[index], field)) {
+        fail(err, "cannot read \"" + shown_name(name_of(pattern_table[index])) + "\": " + library_error);
+        return false;
+    }
+    return true;
+}
+
+// A name that an image can be given: 1 to 13 bytes, none of them a NUL,
+// since the index ends a shorter name at its first NUL.
+bool check_new_name(const std::string& name, std::ostream& err) {
+    if (name.empty()) {
+        fail(err, "an image name needs at least one character");
+        return false;
+    }
+    if (name.find('\0') != std::string::npos) {
+        fail(err, "an image name cannot hold a NUL byte");
+        return false;
+    }
+    if (find_image(name) >= 0) {
+        fail(err, "an image named \"" + shown_name(name) + "\" exists already; rename or delete it first");
+        return false;
+    }
+    return true;
+}
+
+std::string name_for(const ImportOptions& options, const Pattern& pattern) {
+    std::string name = options.name;
+    if (name.empty()) name = pattern.name;
+    if (name.empty()) name = fs::path(options.file).stem().string();
+    return stored_name(name);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, std::ostream& err) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (file) file.close();
+    if (!file) {
+        fail(err, "cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int list_command(const fs::path& library, std::ostream& out, std::ostream& err) {
+    LibraryBuffers buffers;
+    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    if (pattern_count == 0) {
+        out << "No images in " << library.string() << "\n";
+        return TOOL_SUCCESS;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%5s  %-13s  %10s  %6s  %8s\n", "index", "name", "live cells", "bytes", "offset");
+    out << line;
+    int status = TOOL_SUCCESS;
+    for (int i = 0; i < pattern_count; ++i) {
+        const PatternEntry& entry = pattern_table[i];
+        Field field;
+        std::string cells = "unreadable";
+        if (load_field(entry, field))
+            cells = std::to_string(live_box(field).cells);
+        else
+            status = fail(err, "cannot read \"" + shown_name(name_of(entry)) + "\": " + library_error);
+        std::snprintf(line, sizeof line, "%5d  %-13s  %10s  %6u  %8u\n", i, shown_name(name_of(entry)).c_str(),
+                      cells.c_str(), static_cast<unsigned>(entry.length), static_cast<unsigned>(entry.offset));
+        out << line;
+    }
+    return status;
+}
+
+int show_command(const fs::path& library, const std::string& name, const std::string& png_path, std::ostream& out,
+                 std::ostream& err) {
+    LibraryBuffers buffers;
+    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    int index = 0;
+    Field field;
+    if (!load_named(name, index, field, err)) return TOOL_FAILURE;
+    const std::string shown = shown_name(name_of(pattern_table[index]));
+    const LiveBox box = live_box(field);
+    if (!png_path.empty()) {
+        std::vector<uint8_t> rgb(field.size() * 3, 0);
+        for (size_t i = 0; i < field.size(); ++i)
+            if (field[i] != 0) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = 255;
+        std::string error;
+        if (!write_png(png_path, FIELD_WIDTH, FIELD_HEIGHT, rgb, error)) return fail(err, error);
+        out << shown << ": " << cells_text(box.cells) << ", the whole field written to " << png_path << "\n";
+        return TOOL_SUCCESS;
+    }
+    if (box.cells == 0) {
+        out << shown << ": no live cells\n";
+        return TOOL_SUCCESS;
+    }
+    out << shown << ": " << cells_text(box.cells) << ", " << place_text(box.width, box.height, box.left, box.top)
+        << "\n";
+    for (int y = box.top; y < box.top + box.height; ++y) {
+        std::string row;
+        for (int x = box.left; x < box.left + box.width; ++x)
+            row += field[static_cast<size_t>(y * FIELD_WIDTH + x)] != 0 ? 'O' : '.';
+        out << row << "\n";
+    }
+    return TOOL_SUCCESS;
+}
+
+int import_command(const fs::path& library, const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    LibraryBuffers buffers;
+    Pattern pattern;
+    std::string error;
+    if (!read_pattern_file(options.file, pattern, error)) return fail(err, error);
+    int x = 0;
+    int y = 0;
+    if (options.at_given) {
+        x = options.x;
+        y = options.y;
+    } else if (options.centre) {
+        x = (FIELD_WIDTH - pattern.width) / 2;
+        y = (FIELD_HEIGHT - pattern.height) / 2;
+    } else {
+        default_position(pattern, x, y);
+    }
+    Field field;
+    if (!place_pattern(pattern, x, y, field, error)) return fail(err, options.file + ": " + error);
+    const std::string name = name_for(options, pattern);
+    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    if (!check_new_name(name, err)) return TOOL_FAILURE;
+    if (pattern_count >= PATTERN_CAPACITY)
+        return fail(err, "the library is full: it holds " + std::to_string(PATTERN_CAPACITY) + " images");
+    const uint16_t length = pack_field(field);
+    if (!append_image(name.c_str(), length)) return fail(err, "cannot import " + options.file + ": " + library_error);
+    out << "Imported \"" << shown_name(name) << "\": " << cells_text(static_cast<int>(pattern.cells.size())) << ", "
+        << place_text(pattern.width, pattern.height, x, y) << "\n";
+    return TOOL_SUCCESS;
+}
+
+int export_command(const fs::path& library, const std::string& name, const std::string& rle_path, std::ostream& out,
+                   std::ostream& err) {
+    LibraryBuffers buffers;
+    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    int index = 0;
+    Field field;
+    if (!load_named(name, index, field, err)) return TOOL_FAILURE;
+    const std::string rle = field_to_rle(field, name_of(pattern_table[index]));
+    if (rle_path.empty()) {
+        out << rle;
+        return TOOL_SUCCESS;
+    }
+    return write_text_file(rle_path, rle, err) ? TOOL_SUCCESS : TOOL_FAILURE;
+}
+
+int rename_command(const fs::path& library, const std::string& old_name, const std::string& new_name,
+                   std::ostream& out, std::ostream& err) {
+    LibraryBuffers buffers;
+    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    const int index = find_image(old_name);
+    if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(old_name)) + "\" in the library");
+    const std::string name = stored_name(new_name);
+    if (name == name_of(pattern_table[index])) {
+        out << "\"" << shown_name(name) << "\" has that name already\n";
+        return TOOL_SUCCESS;
+    }
+    if (!check_new_name(name, err)) return TOOL_FAILURE;
+    if (!rename_image(static_cast<uint8_t>(index), name.c_str()))
+        return fail(err, "cannot rename \"" + shown_name(stored_name(old_name)) + "\": " + library_error);
+    out << "Renamed \"" << shown_name(stored_name(old_name)) << "\" to \"" << shown_name(name) << "\"\n";
+    return TOOL_SUCCESS;
+}
+
+int delete_command(const fs::path& library, const std::string& name, std::ostream& out, std::ostream& err) {
+    LibraryBuffers buffers;
+    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    const int index = find_image(name);
+    if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(name)) + "\" in the library");
+    const std::string deleted = name_of(pattern_table[index]);
+    if (!delete_image(static_cast<uint8_t>(index)))
+        return fail(err, "cannot delete \"" + shown_name(deleted) + "\": " + library_error);
+    out << "Deleted \"" << shown_name(deleted) << "\"\n";
+    return TOOL_SUCCESS;
+}
+
+int check_command(const fs::path& library, std::ostream& out, std::ostream& err) {
+    std::error_code error;
+    if (!fs::is_directory(library, error)) return fail(err, library.string() + ": no such directory");
+    const LibraryCheck check = check_library_files(library);
+    if (!check.index_exists && !check.data_exists && check.findings.empty()) {
+        out << "No library in " << library.string() << "\n";
+        return TOOL_SUCCESS;
+    }
+    out << "Library in " << library.string() << ": " << check.records << " records in OSTRL.NDX, "
+        << check.data_bytes << " bytes in OSTRL.DAT\n";
+    for (const std::string& finding : check.findings) out << "damaged: " << finding << "\n";
+    if (check.findings.empty()) {
+        out << "sound\n";
+        return TOOL_SUCCESS;
+    }
+    return fail(err, std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " problem" : " problems") +
+                         " found in the library in " + library.string());
+}

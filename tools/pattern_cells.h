@@ -1,0 +1,45 @@
+// What the three pattern readers share: the live cells as they are found,
+// made into a Pattern, and the lines of a file with their numbers.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tools/pattern_formats.h"
+
+// Collects live cells at any coordinates a file may give. A file can ask for
+// far more cells than memory holds ("999999999o"), so only cells that could
+// still fit the field are kept; the box is followed for all of them, and it
+// alone then says that the pattern does not fit.
+class CellCollector {
+public:
+    void add_run(int64_t x, int64_t y, int64_t count);
+    // The cells relative to their box, or false when the box does not fit.
+    bool finish(const std::string& source, Pattern& pattern, std::string& error) const;
+    // The box's top left in the file's own coordinates (0, 0 without cells).
+    int64_t left() const { return any_ ? left_ : 0; }
+    int64_t top() const { return any_ ? top_ : 0; }
+
+private:
+    std::set<std::pair<int64_t, int64_t>> cells_;  // (y, x): in reading order
+    bool too_many_ = false;
+    bool any_ = false;
+    int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};
+
+struct TextLine {
+    int number;  // from 1
+    std::string_view text;  // without the line end (LF or CR LF)
+};
+// A byte order mark at the start is passed over.
+std::vector<TextLine> split_lines(std::string_view text);
+
+std::string_view trim(std::string_view text);
+// "source:line:column: what"
+std::string error_at(const std::string& source, int line, int column, const std::string& what);
+// The character as a message shows it: 'q', or a byte value when it cannot be seen.
+std::string shown_character(char c);

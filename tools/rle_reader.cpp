@@ -1,0 +1,254 @@
+// RLE as Life programs and pattern collections write it: # comment lines,
+// a header "x = 3, y = 3, rule = B3/S23", then runs such as "2bo$3o!". The
+// reader is forgiving where writers differ (spaces and line breaks anywhere,
+// even inside a run count; no header; no closing !) and strict where a
+// wrong guess would change the pattern (other rules, other states).
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tools/pattern_cells.h"
+#include "tools/pattern_formats.h"
+
+namespace {
+
+// Far beyond any field, small enough that positions never overflow.
+constexpr int64_t LARGEST_NUMBER = 1000000000;
+// The bounded grid by which Life programs name this program's field, the
+// 320 x 200 helical ring.
+constexpr std::string_view THIS_FIELD = "t320,200+1";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string lowercase(std::string_view text) {
+    std::string out;
+    for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+class RleReader {
+public:
+    RleReader(const std::string& source, Pattern& pattern, std::string& error)
+        : source_(source), pattern_(pattern), error_(error) {}
+
+    bool read(std::string_view text) {
+        pattern_ = Pattern{};
+        for (const TextLine& line : split_lines(text)) {
+            if (!read_line(line)) return false;
+            if (ended_) break;
+        }
+        if (counting_) return fail(count_line_, count_column_, "a run count with nothing to repeat");
+        if (!cells_.finish(source_, pattern_, error_)) return false;
+        if (on_field_rule_ && has_position_) {
+            // Pos is the file's top left in coordinates whose origin is the
+            // middle of the field.
+            pattern_.on_field = true;
+            pattern_.field_x = static_cast<int>(position_x_ + FIELD_WIDTH / 2 + cells_.left());
+            pattern_.field_y = static_cast<int>(position_y_ + FIELD_HEIGHT / 2 + cells_.top());
+        }
+        pattern_.name = name_;
+        return true;
+    }
+
+private:
+    const std::string& source_;
+    Pattern& pattern_;
+    std::string& error_;
+    CellCollector cells_;
+    std::string name_;
+    bool name_seen_ = false;
+    bool body_started_ = false;
+    bool ended_ = false;
+    bool on_field_rule_ = false;
+    bool has_position_ = false;
+    int64_t position_x_ = 0;
+    int64_t position_y_ = 0;
+    int64_t x_ = 0;
+    int64_t y_ = 0;
+    // A run count carries over line breaks: writers break lines anywhere.
+    bool counting_ = false;
+    int64_t count_ = 0;
+    int count_line_ = 0;
+    int count_column_ = 0;
+
+    bool fail(int line, size_t column, const std::string& what) {
+        error_ = error_at(source_, line, static_cast<int>(column), what);
+        return false;
+    }
+
+    bool read_line(const TextLine& line) {
+        const std::string_view text = line.text;
+        size_t first = 0;
+        while (first < text.size() && is_blank(text[first])) ++first;
+        if (first < text.size() && text[first] == '#') return read_comment(line, first);
+        if (!body_started_) {
+            if (first == text.size()) return true;
+            body_started_ = true;
+            if (is_header(text.substr(first))) return read_header(line, first);
+        }
+        return read_runs(line);
+    }
+
+    static bool is_header(std::string_view text) {
+        if (text.empty() || (text[0] != 'x' && text[0] != 'X')) return false;
+        size_t i = 1;
+        while (i < text.size() && is_blank(text[i])) ++i;
+        return i < text.size() && text[i] == '=';
+    }
+
+    bool read_comment(const TextLine& line, size_t hash) {
+        const std::string_view text = line.text.substr(hash);
+        if (text.starts_with("#N") && !name_seen_) {
+            name_ = std::string(trim(text.substr(2)));
+            name_seen_ = true;
+        }
+        if (text.starts_with("#CXRLE")) {
+            const size_t pos = text.find("Pos=");
+            if (pos != std::string_view::npos) return read_position(line, hash + pos + 4);
+        }
+        return true;
+    }
+
+    // "Pos=-160,-100": the top left of the box of the file.
+    bool read_position(const TextLine& line, size_t at) {
+        size_t i = at;
+        if (!read_signed(line.text, i, position_x_) || i >= line.text.size() || line.text[i] != ',')
+            return fail(line.number, i + 1, "expected Pos=X,Y");
+        ++i;
+        if (!read_signed(line.text, i, position_y_)) return fail(line.number, i + 1, "expected Pos=X,Y");
+        has_position_ = true;
+        return true;
+    }
+
+    static bool read_signed(std::string_view text, size_t& i, int64_t& value) {
+        bool negative = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+        if (i >= text.size() || !is_digit(text[i])) return false;
+        value = 0;
+        while (i < text.size() && is_digit(text[i])) {
+            value = value * 10 + (text[i++] - '0');
+            if (value > LARGEST_NUMBER) return false;
+        }
+        if (negative) value = -value;
+        return true;
+    }
+
+    // "x = m, y = n, rule = R", spaces optional; the rule runs to the end of
+    // the line, since rules may hold commas themselves.
+    bool read_header(const TextLine& line, size_t start) {
+        const std::string_view text = line.text;
+        size_t i = start;
+        int64_t width = -1;
+        int64_t height = -1;
+        const auto skip_blanks = [&] {
+            while (i < text.size() && is_blank(text[i])) ++i;
+        };
+        while (true) {
+            skip_blanks();
+            if (i == text.size()) break;
+            const size_t key_at = i;
+            while (i < text.size() && is_letter(text[i])) ++i;
+            const std::string key = lowercase(text.substr(key_at, i - key_at));
+            if (key.empty()) return fail(line.number, key_at + 1, "expected a header field such as x = 3");
+            skip_blanks();
+            if (i == text.size() || text[i] != '=') return fail(line.number, i + 1, "expected '=' after " + key);
+            ++i;
+            skip_blanks();
+            if (key == "rule") {
+                if (!check_rule(line, i)) return false;
+                break;
+            }
+            if (key != "x" && key != "y") return fail(line.number, key_at + 1, "unknown header field '" + key + "'");
+            const size_t number_at = i;
+            int64_t value = 0;
+            if (i == text.size() || !is_digit(text[i]) || !read_signed(text, i, value))
+                return fail(line.number, number_at + 1, "expected a size for " + key);
+            (key == "x" ? width : height) = value;
+            skip_blanks();
+            if (i == text.size()) break;
+            if (text[i] != ',') return fail(line.number, i + 1, "expected ',' between header fields");
+            ++i;
+        }
+        if (width < 0 || height < 0) return fail(line.number, start + 1, "the header needs both x and y");
+        if (width > FIELD_WIDTH || height > FIELD_HEIGHT) {
+            error_ = source_ + ": " + std::to_string(width) + " x " + std::to_string(height) + " does not fit the " +
+                     std::to_string(FIELD_WIDTH) + " x " + std::to_string(FIELD_HEIGHT) + " field";
+            return false;
+        }
+        return true;
+    }
+
+    // Life under its usual names, on an unbounded plane or on this field.
+    bool check_rule(const TextLine& line, size_t at) {
+        const std::string_view written = trim(line.text.substr(at));
+        std::string rule;
+        for (char c : lowercase(written))
+            if (!is_blank(c)) rule += c;
+        const size_t colon = rule.find(':');
+        const std::string base = rule.substr(0, colon);
+        if (base != "b3/s23" && base != "23/3")
+            return fail(line.number, at + 1, "rule " + std::string(written) + " is not Life (B3/S23)");
+        if (colon == std::string::npos) return true;
+        if (rule.substr(colon + 1) != THIS_FIELD)
+            return fail(line.number, at + 1,
+                        "rule " + std::string(written) + " names a grid other than this field (B3/S23:T320,200+1)");
+        on_field_rule_ = true;
+        return true;
+    }
+
+    bool read_runs(const TextLine& line) {
+        const std::string_view text = line.text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (is_blank(c)) continue;
+            if (is_digit(c)) {
+                if (!counting_) {
+                    counting_ = true;
+                    count_ = 0;
+                    count_line_ = line.number;
+                    count_column_ = static_cast<int>(i + 1);
+                }
+                count_ = count_ * 10 + (c - '0');
+                if (count_ > LARGEST_NUMBER) return fail(count_line_, count_column_, "run count too large");
+                continue;
+            }
+            if (counting_ && count_ == 0) return fail(count_line_, count_column_, "a run count of 0");
+            const int64_t run = counting_ ? count_ : 1;
+            if (c == '!' && counting_) return fail(count_line_, count_column_, "a run count with nothing to repeat");
+            counting_ = false;
+            switch (c) {
+            case 'b':
+                x_ += run;
+                break;
+            case 'o':
+                cells_.add_run(x_, y_, run);
+                x_ += run;
+                break;
+            case '$':
+                y_ += run;
+                x_ = 0;
+                break;
+            case '!':
+                // What follows is commentary, whatever it holds.
+                ended_ = true;
+                return true;
+            default:
+                // Other letters are the states of rules with more than two.
+                if (is_letter(c))
+                    return fail(line.number, i + 1,
+                                "unexpected character " + shown_character(c) + " (Life's cells are b dead, o live)");
+                return fail(line.number, i + 1, "unexpected character " + shown_character(c));
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool parse_rle(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
+    return RleReader(source, pattern, error).read(text);
+}

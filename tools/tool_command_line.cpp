@@ -1,0 +1,146 @@
+// The tool's command line: options anywhere, then one command and its words.
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "tools/library_tool.h"
+
+namespace fs = std::filesystem;
+
+const char* const LIBRARY_TOOL_USAGE =
+    "usage: ostrl115-lib [--dir DIR] COMMAND [ARGUMENTS]\n"
+    "The pattern library (OSTRL.DAT and OSTRL.NDX) beside the program, or in DIR.\n"
+    "  list                         the images in name order: index, live cells, stream bytes, offset\n"
+    "  show NAME [-o FILE.png]      the image as text cropped to its live cells, or the field as a PNG\n"
+    "  import FILE [--name NAME] [--at X,Y | --centre]\n"
+    "                               an RLE (.rle), plaintext (.cells) or Life 1.06 (.lif, .life) file as a\n"
+    "                               new image, centred unless --at gives the top left of its box\n"
+    "  export NAME [-o FILE.rle]    the image as RLE of the 320 x 200 ring (rule B3/S23:T320,200+1)\n"
+    "  rename OLD NEW               a new name (at most 13 characters)\n"
+    "  delete NAME                  the image out of the library\n"
+    "  check                        every inconsistency of the two files; status 1 when damaged\n"
+    "  starter PATTERN_DIR          a new library of every *.rle in PATTERN_DIR, unless one exists\n";
+
+namespace {
+
+struct CommandForm {
+    size_t words;  // after the command's name
+    std::set<std::string> options;
+};
+
+const std::map<std::string, CommandForm>& commands() {
+    static const std::map<std::string, CommandForm> table = {
+        {"list", {0, {}}},
+        {"show", {1, {"-o"}}},
+        {"import", {1, {"--name", "--at", "--centre"}}},
+        {"export", {1, {"-o"}}},
+        {"rename", {2, {}}},
+        {"delete", {1, {}}},
+        {"check", {0, {}}},
+        {"starter", {1, {}}},
+    };
+    return table;
+}
+
+bool takes_value(const std::string& option) {
+    return option == "--dir" || option == "-o" || option == "--name" || option == "--at";
+}
+
+int usage_error(std::ostream& err, const std::string& message) {
+    err << "ostrl115-lib: " << message << " (ostrl115-lib --help lists the commands)\n";
+    return TOOL_USAGE;
+}
+
+// "X,Y", each an integer that may be negative.
+bool parse_position(const std::string& text, int& x, int& y) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    const auto number = [](const std::string& part, int& value) {
+        if (part.empty() || part.size() > 6) return false;
+        size_t used = 0;
+        try {
+            value = std::stoi(part, &used);
+        } catch (...) {
+            return false;
+        }
+        return used == part.size();
+    };
+    return number(text.substr(0, comma), x) && number(text.substr(comma + 1), y);
+}
+
+}  // namespace
+
+fs::path default_library_directory(const std::string& program_path) {
+    const fs::path started(program_path);
+    if (started.has_parent_path()) return started.parent_path();
+    std::error_code error;
+    const fs::path running = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path(".") : running.parent_path();
+}
+
+int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> words;
+    bool options_ended = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options_ended || argument.size() < 2 || argument[0] != '-') {
+            words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+        } else if (argument == "-h" || argument == "--help") {
+            out << LIBRARY_TOOL_USAGE;
+            return TOOL_SUCCESS;
+        } else if (argument == "--center") {
+            options["--centre"] = "";
+        } else if (argument == "--centre") {
+            options[argument] = "";
+        } else if (takes_value(argument)) {
+            if (i + 1 == arguments.size()) return usage_error(err, argument + " needs a value");
+            options[argument] = arguments[++i];
+        } else {
+            return usage_error(err, "unknown option " + argument);
+        }
+    }
+    if (words.empty()) return usage_error(err, "no command");
+    const std::string command = words.front();
+    words.erase(words.begin());
+    const auto form = commands().find(command);
+    if (form == commands().end()) return usage_error(err, "unknown command " + command);
+    if (words.size() != form->second.words)
+        return usage_error(err, command + " takes " + std::to_string(form->second.words) +
+                                    (form->second.words == 1 ? " argument" : " arguments"));
+    for (const auto& [option, value] : options)
+        if (option != "--dir" && form->second.options.count(option) == 0)
+            return usage_error(err, command + " does not take " + option);
+
+    const fs::path library = options.count("--dir") != 0 ? fs::path(options["--dir"])
+                                                         : default_library_directory(program_path);
+    const std::string output = options.count("-o") != 0 ? options["-o"] : std::string();
+    if (options.count("-o") != 0 && output.empty()) return usage_error(err, "-o needs a file name");
+    if (command == "list") return list_command(library, out, err);
+    if (command == "show") return show_command(library, words[0], output, out, err);
+    if (command == "export") return export_command(library, words[0], output, out, err);
+    if (command == "rename") return rename_command(library, words[0], words[1], out, err);
+    if (command == "delete") return delete_command(library, words[0], out, err);
+    if (command == "check") return check_command(library, out, err);
+    if (command == "starter") return starter_command(library, words[0], out, err);
+
+    ImportOptions import;
+    import.file = words[0];
+    import.centre = options.count("--centre") != 0;
+    if (options.count("--name") != 0) {
+        import.name = options["--name"];
+        if (import.name.empty()) return usage_error(err, "--name needs a name of at least one character");
+    }
+    if (options.count("--at") != 0) {
+        if (import.centre) return usage_error(err, "--at and --centre cannot both be given");
+        if (!parse_position(options["--at"], import.x, import.y))
+            return usage_error(err, "--at needs the top left as X,Y, such as --at 10,20");
+        import.at_given = true;
+    }
+    return import_command(library, import, out, err);
+}
