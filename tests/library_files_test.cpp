@@ -279,8 +279,17 @@ TEST_F(LibraryFilesLayout, ThePartialFilesOfAChangeStayInTheLibraryDirectory) {
 
 TEST_F(LibraryFilesLayout, AProgramPathWithoutDirectoryMeansTheExecutablesDirectory) {
     const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path();
-    if (fs::exists(beside / "OSTRL.NDX") || fs::exists(beside / "OSTRL.DAT"))
-        GTEST_SKIP() << "a library already lies beside the test program";
+    if (fs::exists(beside / "OSTRL.NDX")) {
+        // The build's starter library lies there: it must be the one loaded,
+        // and it is only read.
+        std::ifstream index(beside / "OSTRL.NDX", std::ios::binary);
+        const int count = index.get();
+        locate_library("ostrl115");
+        EXPECT_TRUE(load_index()) << library_error;
+        EXPECT_EQ(pattern_count, count);
+        EXPECT_GT(pattern_count, 0);
+        return;
+    }
     write_file(beside / "OSTRL.DAT", stream_of(4, 1));
     write_file(beside / "OSTRL.NDX", index_file({{"beside", 0, 4}}));
     locate_library("ostrl115");
