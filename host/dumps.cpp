@@ -11,21 +11,6 @@
 
 namespace {
 
-bool write_file(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    const int write_errno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : write_errno);
-        return false;
-    }
-    return true;
-}
 
 // Loaded once; a failure is remembered too, so each later dump reports it
 // without reading the file again.
@@ -49,7 +34,7 @@ const ConsoleFont* dump_font(std::string& error) {
 
 bool dump_text(const std::string& path, std::string& error) {
     const std::string text = text_screen_utf8();
-    return write_file(path, text.data(), text.size(), error);
+    return write_whole_file(path, text.data(), text.size(), error);
 }
 
 bool dump_png(const std::string& path, std::string& error) {
@@ -68,5 +53,5 @@ bool dump_png(const std::string& path, std::string& error) {
 }
 
 bool dump_screen(const std::string& path, std::string& error) {
-    return write_file(path, machine.vga.data(), machine.vga.size(), error);
+    return write_whole_file(path, machine.vga.data(), machine.vga.size(), error);
 }

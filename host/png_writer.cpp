@@ -62,12 +62,16 @@ bool write_png(const std::string& path, int width, int height, const std::vector
     put_chunk(file, "IDAT", packed);
     put_chunk(file, "IEND", {});
 
+    return write_whole_file(path, file.data(), file.size(), error);
+}
+
+bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    const bool written = std::fwrite(data, 1, size, out) == size;
     const int write_errno = errno;
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed) {

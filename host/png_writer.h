@@ -1,9 +1,13 @@
 // PNG files of 8-bit RGB images.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Writes size bytes as the whole file; false with "cannot write PATH: reason".
+bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error);
 
 // rgb holds width * height red, green, blue triples, row by row from the top.
 // False on any failure, with a one-line message naming the file in error.
