@@ -1,10 +1,22 @@
-// Speed of one generation on fixed fields.
+// Speed of one generation on fixed fields, three ways:
 //
-// Each iteration computes one generation and advances birth_colour the way
-// the main loop does. The field evolves as it is stepped, so every
-// RESTORE_EVERY iterations the saved starting state is put back with the
-// timer paused: the measured generations all lie within RESTORE_EVERY
-// generations of the chosen starting point.
+//   next_generation/<workload>  the program's step, drawing into the picture
+//   reference/<workload>        the straightforward byte-wise step the tests
+//                               keep (tests/straight_step.h)
+//   floor/<workload>            a bare bit-parallel next state of the packed
+//                               ring (no lists, no cell bytes, no picture):
+//                               the machine's limit for this field
+//
+// Workloads: soup (150 x 150 at density 1/4, centred, after 200
+// generations), full (the whole field at density 1/4, after 200
+// generations), rpent (an R-pentomino at the centre, after 100 generations).
+//
+// Each iteration of the first two computes one generation and advances
+// birth_colour the way the main loop does. The field evolves as it is
+// stepped, so every RESTORE_EVERY iterations the saved starting state is put
+// back with the timer paused: the measured generations all lie within
+// RESTORE_EVERY generations of the chosen starting point. The floor's work
+// does not depend on the cells, so it just goes on from its start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +26,10 @@
 
 #include "engine/cells.h"
 #include "engine/generation.h"
+#include "engine/packed_ring.h"
+#include "engine/plane_state.h"
+#include "engine/step_kernels.h"
+#include "tests/straight_step.h"
 
 namespace {
 
@@ -72,11 +88,12 @@ void restore(const SavedState& saved) {
     birth_colour = saved.birth_colour;
 }
 
-void run(benchmark::State& state, const SavedState& saved) {
+void run_step(benchmark::State& state, const SavedState& saved, void (*step)()) {
+    use_buffers();
     restore(saved);
     int since_restore = 0;
     for (auto _ : state) {
-        next_generation();
+        step();
         advance_colour();
         if (++since_restore == RESTORE_EVERY) {
             state.PauseTiming();
@@ -84,6 +101,23 @@ void run(benchmark::State& state, const SavedState& saved) {
             since_restore = 0;
             state.ResumeTiming();
         }
+    }
+    state.counters["live_cells"] = saved.live_cells;
+}
+
+void run_floor(benchmark::State& state, const SavedState& saved) {
+    // Aligned for whole-group loads.
+    alignas(32) static uint64_t planes[2][PLANE_WORDS];
+    uint64_t* now = planes[0] + STRIPS * PAD_GROUPS;
+    uint64_t* next = planes[1] + STRIPS * PAD_GROUPS;
+    std::fill(planes[0], planes[0] + PLANE_WORDS, uint64_t{0});
+    for (const uint16_t cell : saved.alive) now[word_slot(cell / 64)] |= uint64_t{1} << (cell % 64);
+    const StepKernels& kernels = *step_kernels;
+    for (auto _ : state) {
+        fill_plane_pads(now);
+        kernels.next_state_bare(now, next);
+        benchmark::DoNotOptimize(next);
+        std::swap(now, next);
     }
     state.counters["live_cells"] = saved.live_cells;
 }
@@ -97,30 +131,48 @@ std::vector<int> random_cells(int x0, int y0, int width, int height, uint32_t se
     return live;
 }
 
-void soup(benchmark::State& state) {
+const SavedState& soup() {
     static const SavedState saved = prepare(random_cells(85, 25, 150, 150, 1), 200);
-    use_buffers();
-    run(state, saved);
+    return saved;
 }
 
-void full(benchmark::State& state) {
+const SavedState& full() {
     static const SavedState saved = prepare(random_cells(0, 0, 320, 200, 2), 200);
-    use_buffers();
-    run(state, saved);
+    return saved;
 }
 
-void rpent(benchmark::State& state) {
+const SavedState& rpent() {
     const int centre = 100 * 320 + 160;
-    static const SavedState saved =
-        prepare({centre - 320, centre - 319, centre - 1, centre, centre + 320}, 100);
-    use_buffers();
-    run(state, saved);
+    static const SavedState saved = prepare({centre - 320, centre - 319, centre - 1, centre, centre + 320}, 100);
+    return saved;
+}
+
+void register_cases() {
+    struct Workload {
+        const char* name;
+        const SavedState& (*saved)();
+    };
+    static const Workload workloads[] = {{"soup", soup}, {"full", full}, {"rpent", rpent}};
+    for (const Workload& w : workloads) {
+        const std::string name = w.name;
+        benchmark::RegisterBenchmark(("next_generation/" + name).c_str(),
+                                     [&w](benchmark::State& state) { run_step(state, w.saved(), next_generation); });
+        benchmark::RegisterBenchmark(("reference/" + name).c_str(), [&w](benchmark::State& state) {
+            run_step(state, w.saved(), straight_next_generation);
+        });
+        benchmark::RegisterBenchmark(("floor/" + name).c_str(),
+                                     [&w](benchmark::State& state) { run_floor(state, w.saved()); });
+    }
 }
 
 }  // namespace
 
-BENCHMARK(soup)->Name("next_generation/soup");
-BENCHMARK(full)->Name("next_generation/full");
-BENCHMARK(rpent)->Name("next_generation/rpent");
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    register_cases();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("step_kernels", step_kernels->name);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -21,12 +21,12 @@ constexpr int NEIGHBOUR_DELTAS[8] = {-321, -320, -319, -1, 1, 319, 320, 321};
 
 extern uint8_t* A_CELLS;    // 64000 cell bytes (a block of 64032)
 extern uint16_t* A_ALIVE;   // offsets of the live cells, live_cells of them
-extern uint16_t* A_EXIST;   // offsets touched by a sparse step, exist_count of them
+extern uint16_t* A_EXIST;   // the byte-wise sparse method's touched cells; unused by the packed step
 
 extern uint16_t births;
 extern uint16_t deaths;
 extern uint16_t live_cells;
-extern uint16_t exist_count;
+extern uint16_t exist_count;  // entries in A_EXIST
 extern uint32_t total_sites;   // sum of live_cells at the start of every step
 extern uint8_t birth_colour;   // colour of this generation's births; never 0
 extern uint8_t* engine_picture;  // where a step draws births and deaths

@@ -10,8 +10,11 @@ constexpr uint16_t SPARSE_LIMIT = 1000;
 // births in birth_colour and deaths in 0 into engine_picture.
 void next_generation();
 
-// Visits only the live cells and their neighbours (A_EXIST lists the touched cells).
+// The two methods. Both give the same field, picture and counters, and
+// both leave A_ALIVE in ascending order: ring_step.cpp computes them alike,
+// on a packed copy of the field, in a time that grows with the rows that
+// hold live cells. The byte-wise sparse method also listed every touched
+// cell in A_EXIST (exist_count of them), a working list of its own that
+// nothing else reads; neither method writes A_EXIST or exist_count now.
 void sparse_step();
-// Counts from A_ALIVE, then decides by one scan of the whole field; leaves
-// A_ALIVE sorted.
 void dense_step();

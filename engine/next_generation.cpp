@@ -2,8 +2,8 @@
 #include "engine/generation.h"
 
 void next_generation() {
-    // Few cells: visit only them and their neighbours. Crowded fields: one
-    // scan of the field costs the same whatever the number of touched cells.
+    // The method by the number of live cells, as the program has always
+    // chosen it; the two now compute alike (generation.h).
     if (live_cells < SPARSE_LIMIT)
         sparse_step();
     else

@@ -1,11 +1,12 @@
-// The ring's neighbours and the rebuild of the live-cell list.
+// The neighbour walk of the straightforward step on the ring, and the rebuild
+// of the live-cell list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
-#include "engine/neighbours.h"
+#include "tests/straight_neighbours.h"
 #include "tests/engine_fixture.h"
 #include "tests/reference_life.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::vector<int> engine_neighbours(int cell) {
     std::vector<int> found;
-    for_each_neighbour(static_cast<uint16_t>(cell), [&](uint16_t n) { found.push_back(n); });
+    straight_for_each_neighbour(static_cast<uint16_t>(cell), [&](uint16_t n) { found.push_back(n); });
     return found;
 }
 
@@ -28,7 +29,7 @@ std::vector<int> ring_neighbours(int cell) {
 
 }  // namespace
 
-TEST(EngineNeighbours, EveryCellHasItsEightRingNeighboursInOrder) {
+TEST(StraightNeighbours, EveryCellHasItsEightRingNeighboursInOrder) {
     int wrong = 0;
     for (int cell = 0; cell < FIELD_CELLS; ++cell) {
         const std::vector<int> found = engine_neighbours(cell);
@@ -43,7 +44,7 @@ TEST(EngineNeighbours, EveryCellHasItsEightRingNeighboursInOrder) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(EngineNeighbours, CellsOnTheSeam) {
+TEST(StraightNeighbours, CellsOnTheSeam) {
     struct Case {
         int cell;
         std::vector<int> neighbours;

@@ -14,8 +14,9 @@
 constexpr int CELL_BLOCK_BYTES = 64032;      // the field plus 32 bytes of no cell
 constexpr uint8_t CELL_GUARD = 0x83;         // would be a birth if a step ever read it
 constexpr uint16_t ALIVE_GUARD = 0xDEAD;
-// The tests drive sparse_step on crowded fields too, where it may touch every
-// cell, so A_EXIST gets room for the whole field rather than its real size.
+// The tests drive the straightforward sparse step on crowded fields too, where
+// it may touch every cell, so A_EXIST gets room for the whole field rather
+// than its real size.
 constexpr int TEST_EXIST_ENTRIES = 64000;
 
 struct StepMethod {

@@ -17,15 +17,6 @@ std::vector<int> sorted(std::vector<int> offsets) {
     return offsets;
 }
 
-// Every cell that is alive or has a live neighbour: what a sparse step touches.
-std::set<int> touched_by(const std::vector<int>& live) {
-    std::set<int> touched(live.begin(), live.end());
-    for (const int cell : live)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) touched.insert(reference_neighbour(cell, dx, dy));
-    return touched;
-}
-
 struct Soup {
     const char* name;
     int x0, y0, w, h, one_in;
@@ -96,13 +87,14 @@ TEST_F(EngineStep, EmptyFieldStaysEmpty) {
         set_live({});
         births = deaths = 5;
         total_sites = 77;
+        exist_count = 0xBEEF;
         const EngineSnapshot before = capture();
         method.step();
         EXPECT_EQ(births, 0);
         EXPECT_EQ(deaths, 0);
         EXPECT_EQ(live_cells, 0);
         EXPECT_EQ(total_sites, 77u);
-        EXPECT_EQ(exist_count, 0);
+        EXPECT_EQ(exist_count, 0xBEEF) << "the step keeps no touched list";
         EXPECT_EQ(picture, before.picture);
         EXPECT_EQ(cells, before.cells);
     }
@@ -116,6 +108,7 @@ TEST_F(EngineStep, SingleCellDiesAndItsNeighboursAreReset) {
             SCOPED_TRACE(testing::Message() << method.name << " step, cell " << cell);
             set_live({cell});
             exist_count = 0xBEEF;
+            std::fill(exist.begin(), exist.end(), uint16_t{0xBEEF});
             std::vector<uint8_t> expected_picture = picture;
             expected_picture[cell] = 0;
 
@@ -125,14 +118,9 @@ TEST_F(EngineStep, SingleCellDiesAndItsNeighboursAreReset) {
             EXPECT_EQ(births, 0);
             EXPECT_EQ(live_cells, 0);
             EXPECT_EQ(picture, expected_picture);
-            EXPECT_EQ(nonzero_cells(), std::vector<int>{});
-            if (method.step == sparse_step) {
-                const std::set<int> touched = touched_by({cell});
-                ASSERT_EQ(exist_count, touched.size());
-                EXPECT_EQ(std::set<int>(exist.begin(), exist.begin() + exist_count), touched);
-            } else {
-                EXPECT_EQ(exist_count, 0xBEEF) << "the dense method has no touched list";
-            }
+            EXPECT_EQ(nonzero_cells(), std::vector<int>{}) << "a neighbour's byte kept a count";
+            EXPECT_EQ(exist_count, 0xBEEF) << "the step keeps no touched list";
+            EXPECT_EQ(std::count(exist.begin(), exist.end(), uint16_t{0xBEEF}), TEST_EXIST_ENTRIES);
         }
     }
 }
@@ -269,14 +257,20 @@ TEST_F(EngineStep, ThresholdBetweenTheMethodsIs1000LiveCells) {
         std::vector<int> live;
         for (int i = 0; i < c.live; ++i) live.push_back(i * 61);
         set_live(live);
-        exist_count = 0xBEEF;  // only the sparse method sets it
         const EngineSnapshot before = capture();
+        // Both methods give the same results; the straightforward step
+        // shows which one the count picks (straight_step_test.cpp).
         next_generation();
-        if (c.sparse)
-            EXPECT_EQ(exist_count, touched_by(live).size());
-        else
-            EXPECT_EQ(exist_count, 0xBEEF);
         expect_matches_reference(before);
+        restore(before);
+        (c.sparse ? sparse_step : dense_step)();
+        const EngineSnapshot by_method = capture();
+        restore(before);
+        next_generation();
+        expect_same_generation(capture(), by_method);
+        if (!c.sparse) {
+            EXPECT_TRUE(std::is_sorted(alive.begin(), alive.begin() + live_cells));
+        }
     }
 }
 

@@ -1,0 +1,49 @@
+// The inner loops of the generation step, in one portable set and one for
+// processors with AVX2, chosen once when the program starts.
+//
+// Planes are passed as pointers to group 0 of a padded plane
+// (packed_ring.h) whose pads are filled. Lists of offsets are written with
+// up to LIST_SCRATCH entries of scratch behind their last real entry, so
+// their owners leave that much room.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/packed_ring.h"
+
+constexpr uint32_t LIST_SCRATCH = 8;
+
+// What next_state notes for each group it computes: bit k when the word of
+// strip k has a live cell in the next state, bit GROUP_CHANGED_SHIFT + k
+// when it differs from the present one.
+constexpr int GROUP_CHANGED_SHIFT = 4;
+
+struct StepKernels {
+    const char* name;
+    // The next state of the groups of every run into `next`, and their
+    // flags into group_flags (indexed by group; others are left alone).
+    void (*next_state)(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags);
+    // The next state of the whole ring, nothing else: the machine's limit.
+    void (*next_state_bare)(const uint64_t* now, uint64_t* next);
+    // The words whose flag bit `first_bit` + k is set (k the strip), from
+    // the flags of all 250 groups (256 bytes, the last six 0).
+    void (*flags_to_words)(const uint8_t* flags, int first_bit, WordSet* words);
+    // For every word in `changed`: its 64 cell bytes from `next` (0x80 or
+    // 0x00), and the pixels of its births (colour) and deaths (0); the other
+    // pixels keep their value. Adds the births and deaths to the counters.
+    void (*draw_changes)(const uint64_t* now, const uint64_t* next, const WordSet* changed, uint8_t* cells,
+                         uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths);
+    // The offsets of the live cells of the words in `words`, ascending;
+    // returns how many.
+    uint32_t (*list_cells)(const uint64_t* plane, const WordSet* words, uint16_t* out);
+};
+
+extern const StepKernels PORTABLE_STEP_KERNELS;  // any x86-64 (or other) processor
+extern const StepKernels AVX2_STEP_KERNELS;      // AVX2, BMI1 and POPCNT
+
+// Whether this processor runs AVX2_STEP_KERNELS.
+bool avx2_step_kernels_usable();
+
+// The set the step uses: AVX2 where the processor has it, else portable.
+// Tests set it to run each set in turn.
+extern const StepKernels* step_kernels;

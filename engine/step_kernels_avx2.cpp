@@ -1,0 +1,254 @@
+// The step's inner loops with AVX2: a group of four words, 256 cells, per
+// instruction.
+//
+// Every function here is compiled for AVX2, BMI1 and POPCNT by its own
+// attribute, so the rest of the program stays plain x86-64; nothing here
+// runs unless avx2_step_kernels_usable() said yes. The functions have
+// internal linkage and call only intrinsics, so no copy of a shared inline
+// function compiled for AVX2 can end up used by the portable code.
+#include "engine/step_kernels.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define AVX2_CODE __attribute__((target("avx2,bmi,popcnt")))
+
+namespace {
+
+constexpr int UP_GROUPS = ROW_WORDS;  // the row above a group is five groups back
+
+// The sums of each group's rows of three cells (left + self + right), kept
+// from the moment next_state computes them as the row below one group until
+// it needs them again as the row above another, ten groups later:
+// triple_ones + 2 * triple_twos. Each is read back at exactly the address
+// and size it was stored with, which the processor forwards at once.
+alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
+alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
+uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
+uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
+
+AVX2_CODE inline __m256i load_group(const uint64_t* plane, int j) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(plane + STRIPS * j));
+}
+AVX2_CODE inline void store_group(uint64_t* plane, int j, __m256i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(plane + STRIPS * j), v);
+}
+
+// Bit k set for each word k of the group that is not zero.
+AVX2_CODE inline uint32_t nonzero_words(__m256i v) {
+    const __m256i zero = _mm256_cmpeq_epi64(v, _mm256_setzero_si256());
+    return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(zero))) ^ 0xFu;
+}
+
+// The row sums of a group with its left and right neighbour cells, shifted
+// in from the groups before and behind it.
+AVX2_CODE inline void row_sums(__m256i before, __m256i self, __m256i behind, __m256i& ones, __m256i& twos) {
+    const __m256i left = _mm256_or_si256(_mm256_slli_epi64(self, 1), _mm256_srli_epi64(before, 63));
+    const __m256i right = _mm256_or_si256(_mm256_srli_epi64(self, 1), _mm256_slli_epi64(behind, 63));
+    const __m256i odd = _mm256_xor_si256(left, right);
+    ones = _mm256_xor_si256(odd, self);
+    twos = _mm256_or_si256(_mm256_and_si256(left, right), _mm256_and_si256(odd, self));
+}
+
+// The Life rule for a group from the row sums above (a) and below (c), the
+// sums of its own row without the cell itself (b) and the cell itself. Only
+// the ones bit of the neighbour count and whether its twos count is exactly
+// one (a count of 2 or 3) matter, so the adder stops there.
+AVX2_CODE inline __m256i next_cells(__m256i a1, __m256i a2, __m256i b1, __m256i b2, __m256i c1, __m256i c2,
+                                    __m256i self) {
+    const __m256i ab = _mm256_xor_si256(a1, b1);
+    const __m256i ones = _mm256_xor_si256(ab, c1);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(a1, b1), _mm256_and_si256(c1, ab));
+    const __m256i p = _mm256_xor_si256(a2, b2), q = _mm256_and_si256(a2, b2);
+    const __m256i r = _mm256_xor_si256(c2, carry), s = _mm256_and_si256(c2, carry);
+    const __m256i one_two = _mm256_andnot_si256(_mm256_or_si256(q, s), _mm256_xor_si256(p, r));
+    return _mm256_and_si256(one_two, _mm256_or_si256(ones, self));
+}
+
+template <bool WITH_FLAGS>
+AVX2_CODE void next_state_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                               uint8_t* group_flags) {
+    for (int i = 0; i < run_count; ++i) {
+        const int first = runs[i].first;
+        const int last = runs[i].last;
+        // The rows above the first groups, and their own rows.
+        for (int j = first - UP_GROUPS; j < first + UP_GROUPS; ++j) {
+            __m256i ones, twos;
+            row_sums(load_group(now, j - 1), load_group(now, j), load_group(now, j + 1), ones, twos);
+            store_group(triple_ones, j, ones);
+            store_group(triple_twos, j, twos);
+        }
+        // Each step adds the row sums five groups ahead (the row below)
+        // from three groups in registers and one new load.
+        __m256i before = load_group(now, first + UP_GROUPS - 1);
+        __m256i self = load_group(now, first + UP_GROUPS);
+        for (int j = first; j < last; ++j) {
+            const __m256i behind = load_group(now, j + UP_GROUPS + 1);
+            __m256i c1, c2;
+            row_sums(before, self, behind, c1, c2);
+            store_group(triple_ones, j + UP_GROUPS, c1);
+            store_group(triple_twos, j + UP_GROUPS, c2);
+            before = self;
+            self = behind;
+
+            // The sums of a cell's own row without the cell itself follow
+            // from its row of three: left + right = ones ^ cell, and the
+            // twos lose the cell's carry.
+            const __m256i cell = load_group(now, j);
+            const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
+            const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
+            const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS), load_group(triple_twos, j - UP_GROUPS),
+                                         b1, b2, c1, c2, cell);
+            store_group(next, j, n);
+            if constexpr (WITH_FLAGS) {
+                const uint32_t changed = nonzero_words(_mm256_xor_si256(n, cell));
+                group_flags[j] = static_cast<uint8_t>(nonzero_words(n) | (changed << GROUP_CHANGED_SHIFT));
+            }
+        }
+    }
+}
+
+AVX2_CODE void next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                          uint8_t* group_flags) {
+    next_state_runs<true>(now, next, runs, run_count, group_flags);
+}
+
+AVX2_CODE void next_state_bare(const uint64_t* now, uint64_t* next) {
+    const GroupRun ring = {0, GROUPS};
+    next_state_runs<false>(now, next, &ring, 1, nullptr);
+}
+
+// Bit `bit` of each of 32 flag bytes, as a 32-bit mask: shifted to the top
+// of its byte (the bits shifted in from the byte below stay under it).
+AVX2_CODE inline uint64_t flag_bits(__m256i flags, int bit) {
+    const __m256i top = _mm256_sll_epi16(flags, _mm_cvtsi32_si128(7 - bit));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(top));
+}
+
+AVX2_CODE void flags_to_words(const uint8_t* flags, int first_bit, WordSet* words) {
+    // 256 flag bytes: the 250 groups and six that are always 0.
+    for (int part = 0; part < 4; ++part) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flags + 64 * part));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flags + 64 * part + 32));
+        for (int k = 0; k < STRIPS; ++k)
+            words->strips[k][part] = flag_bits(low, first_bit + k) | (flag_bits(high, first_bit + k) << 32);
+    }
+}
+
+// The 32 bits of `bits` that `half` selects, as 32 bytes of 0xFF (bit set)
+// or 0x00: each byte picks the byte of its bit, then tests its own bit.
+AVX2_CODE inline __m256i bytes_of_bits(__m256i bits, __m256i half) {
+    const __m256i bit_of_byte = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201u));
+    const __m256i spread = _mm256_and_si256(_mm256_shuffle_epi8(bits, half), bit_of_byte);
+    return _mm256_cmpeq_epi8(spread, bit_of_byte);
+}
+
+// The cell bytes and pixels of 32 cells, `alive` holding 0xFF or 0x00 per
+// cell for the next state. The old cell bytes are 0x80 or 0x00, so their
+// top bit, which is all that a blend looks at, says whether the cell was
+// alive, and alive ^ old has it where the cell changed. The unchanged cells
+// already hold their next state, so all 32 bytes can be written; the pixels
+// change only where a cell did.
+AVX2_CODE inline void draw_32(uint8_t* cell_bytes, uint8_t* pixels, __m256i alive, __m256i colours) {
+    __m256i* const cells_at = reinterpret_cast<__m256i*>(cell_bytes);
+    __m256i* const pixels_at = reinterpret_cast<__m256i*>(pixels);
+    const __m256i changed = _mm256_xor_si256(alive, _mm256_loadu_si256(cells_at));
+    _mm256_storeu_si256(cells_at, _mm256_and_si256(alive, _mm256_set1_epi8(static_cast<char>(0x80))));
+    const __m256i new_pixels = _mm256_and_si256(alive, colours);
+    _mm256_storeu_si256(pixels_at, _mm256_blendv_epi8(_mm256_loadu_si256(pixels_at), new_pixels, changed));
+}
+
+// The loops below walk a WordSet strip by strip and bit by bit, so they
+// visit its words in ascending order; written out rather than through a
+// helper so that the compiler keeps all their state in registers.
+AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* cells,
+                            uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+    // The shuffle works within each 128-bit lane, and the word is in both:
+    // the low half's bytes take bytes 0-1 and 2-3 of the word, the high half's 4-5 and 6-7.
+    const __m256i low_half = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                              3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i high_half = _mm256_add_epi8(low_half, _mm256_set1_epi8(4));
+    const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
+    uint64_t born_total = 0;
+    uint64_t died_total = 0;
+    for (int k = 0; k < STRIPS; ++k) {
+        for (int part = 0; part < 4; ++part) {
+            for (uint64_t words = changed_words->strips[k][part]; words != 0; words = _blsr_u64(words)) {
+                const uint32_t j = static_cast<uint32_t>(part * WORD_BITS) + static_cast<uint32_t>(_tzcnt_u64(words));
+                const uint32_t s = STRIPS * j + static_cast<uint32_t>(k);
+                const uint32_t first_cell = (static_cast<uint32_t>(GROUPS * k) + j) * WORD_BITS;
+                const uint64_t n = next[s];
+                const uint64_t changed = n ^ now[s];
+                born_total += _mm_popcnt_u64(changed & n);
+                died_total += _mm_popcnt_u64(changed & ~n);
+                const __m256i n_bits = _mm256_set1_epi64x(static_cast<int64_t>(n));
+                draw_32(cells + first_cell, picture + first_cell, bytes_of_bits(n_bits, low_half), colours);
+                draw_32(cells + first_cell + 32, picture + first_cell + 32, bytes_of_bits(n_bits, high_half), colours);
+            }
+        }
+    }
+    *births += static_cast<uint32_t>(born_total);
+    *deaths += static_cast<uint32_t>(died_total);
+}
+
+// What list_cells leaves for its second pass: the bits of a word beyond its
+// first six, and where they go.
+struct Rest {
+    uint64_t bits;
+    uint32_t base;
+    uint32_t at;
+};
+
+// At most one per word.
+Rest rests[FIELD_WORDS];
+
+// A word's first six cells are listed whatever its count, so the loop has
+// no branch that depends on the cells (a branch per word that the processor
+// cannot predict costs more than the six stores). The list moves on by the
+// true count; entries past it are scratch that the next word overwrites.
+// Words with more than six cells note the rest, listed by a second pass
+// into the room left for them.
+AVX2_CODE uint32_t list_cells(const uint64_t* plane, const WordSet* words, uint16_t* out) {
+    uint32_t listed = 0;
+    uint32_t rest_count = 0;
+    for (int k = 0; k < STRIPS; ++k) {
+        for (int part = 0; part < 4; ++part) {
+            for (uint64_t set = words->strips[k][part]; set != 0; set = _blsr_u64(set)) {
+                const uint32_t j = static_cast<uint32_t>(part * WORD_BITS) + static_cast<uint32_t>(_tzcnt_u64(set));
+                uint64_t bits = plane[STRIPS * j + static_cast<uint32_t>(k)];
+                const uint32_t base = (static_cast<uint32_t>(GROUPS * k) + j) * WORD_BITS;
+                const uint32_t count = static_cast<uint32_t>(_mm_popcnt_u64(bits));
+                // volatile keeps the compiler from gathering the six stores
+                // into one vector, which costs more than the stores.
+                volatile uint16_t* const at = out + listed;
+                for (int i = 0; i < 6; ++i) {
+                    at[i] = static_cast<uint16_t>(base + static_cast<uint32_t>(_tzcnt_u64(bits)));
+                    bits = _blsr_u64(bits);
+                }
+                rests[rest_count] = Rest{bits, base, listed + 6};
+                rest_count += bits != 0 ? 1u : 0u;
+                listed += count;
+            }
+        }
+    }
+    for (uint32_t i = 0; i < rest_count; ++i) {
+        uint16_t* at = out + rests[i].at;
+        for (uint64_t bits = rests[i].bits; bits != 0; bits = _blsr_u64(bits))
+            *at++ = static_cast<uint16_t>(rests[i].base + static_cast<uint32_t>(_tzcnt_u64(bits)));
+    }
+    return listed;
+}
+
+}  // namespace
+
+const StepKernels AVX2_STEP_KERNELS = {
+    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells,
+};
+
+#else
+
+// Not an x86-64 processor: avx2_step_kernels_usable() is always false.
+const StepKernels AVX2_STEP_KERNELS = PORTABLE_STEP_KERNELS;
+
+#endif
