@@ -24,19 +24,31 @@ bool alive_is_as_written() {
            std::memcmp(A_ALIVE, alive_written, sizeof(uint16_t) * live_cells) == 0;
 }
 
+// Whenever a step starts, A_CELLS holds 0x80 for exactly the cells that
+// A_ALIVE lists and 0x00 elsewhere, so either gives the plane. A long list
+// is slower to set bit by bit (neighbouring entries share a word, and each
+// waits for the one before) than the 64000 bytes are to pack.
+constexpr uint32_t PACK_FROM_CELLS = 1000;
+
 void build_present_from_alive() {
     uint64_t* const plane = plane_body(present_index);
-    std::memset(plane, 0, sizeof(uint64_t) * FIELD_WORDS);
-    for (uint32_t i = 0; i < live_cells; ++i) {
-        const uint16_t cell = A_ALIVE[i];
-        if (cell < FIELD_CELLS) plane[word_slot(cell / WORD_BITS)] |= uint64_t{1} << (cell % WORD_BITS);
+    if (live_cells >= PACK_FROM_CELLS) {
+        step_kernels->pack_cells(A_CELLS, plane);
+    } else {
+        std::memset(plane, 0, sizeof(uint64_t) * FIELD_WORDS);
+        for (uint32_t i = 0; i < live_cells; ++i) {
+            const uint16_t cell = A_ALIVE[i];
+            if (cell < FIELD_CELLS) plane[word_slot(cell / WORD_BITS)] |= uint64_t{1} << (cell % WORD_BITS);
+        }
     }
+    // Row q of strip k is groups 5 q to 5 q + 4 of that strip.
     uint8_t* const rows = rows_of_plane[present_index];
-    for (int row = 0; row < FIELD_ROWS; ++row) {
-        uint64_t any = 0;
-        for (int w = row * ROW_WORDS; w < (row + 1) * ROW_WORDS; ++w) any |= plane[word_slot(w)];
-        rows[row] = any != 0 ? 1 : 0;
-    }
+    for (int k = 0; k < STRIPS; ++k)
+        for (int q = 0; q < STRIP_ROWS; ++q) {
+            uint64_t any = 0;
+            for (int j = q * ROW_WORDS; j < (q + 1) * ROW_WORDS; ++j) any |= plane[STRIPS * j + k];
+            rows[STRIP_ROWS * k + q] = any != 0 ? 1 : 0;
+        }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // used only when A_ALIVE is, entry for entry, the list that step wrote:
 // A_ALIVE lists every live cell whenever a step starts, so the live cells
 // are then exactly the cells of that plane. Otherwise the plane is built
-// afresh from A_ALIVE.
+// afresh, from A_ALIVE or from the bytes of A_CELLS, which agree whenever a
+// step starts. Nothing outside the engine needs to know about the planes.
 #pragma once
 
 #include <cstdint>

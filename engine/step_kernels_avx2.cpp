@@ -240,10 +240,23 @@ AVX2_CODE uint32_t list_cells(const uint64_t* plane, const WordSet* words, uint1
     return listed;
 }
 
+// The top bit of each byte is what a byte mask collects.
+AVX2_CODE void pack_cells(const uint8_t* cells, uint64_t* plane) {
+    for (int k = 0; k < STRIPS; ++k)
+        for (int j = 0; j < GROUPS; ++j) {
+            const uint8_t* const bytes = cells + (GROUPS * k + j) * WORD_BITS;
+            const uint32_t low =
+                static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))));
+            const uint32_t high = static_cast<uint32_t>(
+                _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32))));
+            plane[STRIPS * j + k] = low | (uint64_t{high} << 32);
+        }
+}
+
 }  // namespace
 
 const StepKernels AVX2_STEP_KERNELS = {
-    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells,
+    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells,
 };
 
 #else

@@ -141,8 +141,18 @@ uint32_t list_cells(const uint64_t* plane, const WordSet* words, uint16_t* out) 
     return listed;
 }
 
+void pack_cells(const uint8_t* cells, uint64_t* plane) {
+    for (int k = 0; k < STRIPS; ++k)
+        for (int j = 0; j < GROUPS; ++j) {
+            const uint8_t* const bytes = cells + (GROUPS * k + j) * WORD_BITS;
+            uint64_t bits = 0;
+            for (int bit = 0; bit < WORD_BITS; ++bit) bits |= static_cast<uint64_t>(bytes[bit] >> 7) << bit;
+            plane[STRIPS * j + k] = bits;
+        }
+}
+
 }  // namespace
 
 const StepKernels PORTABLE_STEP_KERNELS = {
-    "portable", next_state, next_state_bare, flags_to_words, draw_changes, list_cells,
+    "portable", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells,
 };
