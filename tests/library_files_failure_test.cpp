@@ -4,31 +4,42 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "tests/library_files_fixture.h"
+#include "tools/library_check.h"
 
 namespace library_test {
 namespace {
 
-enum class Change { append, replace, rename, remove };
-const Change ALL_CHANGES[] = {Change::append, Change::replace, Change::rename, Change::remove};
+// remove deletes the image at the start of the data file, remove_middle one
+// inside it and remove_last the one at its end; remove_pieces deletes from
+// a larger library, whose kept data is copied in four pieces.
+enum class Change { append, replace, rename, remove, remove_middle, remove_last, remove_pieces };
+const Change ALL_CHANGES[] = {Change::append,        Change::replace,     Change::rename,       Change::remove,
+                              Change::remove_middle, Change::remove_last, Change::remove_pieces};
 
 const char* change_name(Change change) {
     switch (change) {
         case Change::append: return "append";
         case Change::replace: return "replace";
         case Change::rename: return "rename";
-        case Change::remove: return "delete";
+        case Change::remove: return "delete the first image";
+        case Change::remove_middle: return "delete an image in the middle";
+        case Change::remove_last: return "delete the last image";
+        case Change::remove_pieces: return "delete with the kept data in four pieces";
     }
     return "?";
 }
 
 // Six images of 82002 bytes in all, saved in the order m, z, a, q, c, k, so
 // that the table (a, c, k, m, q, z) and the file order differ and every
-// change copies more than one 64000-byte piece.
+// change copies more than one 64000-byte piece. The larger library holds
+// fifteen images of 16000 bytes, p01 to p15 in both orders.
 class LibraryFilesFailure : public LibraryFilesTest {
 protected:
     Files baseline;
+    Files large;
 
     void SetUp() override {
         LibraryFilesTest::SetUp();
@@ -39,11 +50,20 @@ protected:
         for (auto [name, length] : images) ASSERT_TRUE(save(name, stream_of(length, seed++)));
         ASSERT_EQ(table_names(), (std::vector<std::string>{"a", "c", "k", "m", "q", "z"}));
         baseline = files();
+        std::vector<Image> large_images;
+        std::vector<std::string> names;
+        for (int i = 1; i <= 15; ++i) {
+            names.push_back((i < 10 ? "p0" : "p") + std::to_string(i));
+            large_images.push_back({names.back(), stream_of(16000, static_cast<uint8_t>(20 + i))});
+        }
+        large = layout(large_images, names);
     }
 
-    void restore_baseline() {
+    const Files& baseline_of(Change change) const { return change == Change::remove_pieces ? large : baseline; }
+
+    void restore_baseline(Change change = Change::append) {
         clear_file_fault();
-        put_files(baseline);
+        put_files(baseline_of(change));
         ASSERT_TRUE(load_index()) << library_error;
     }
 
@@ -52,17 +72,32 @@ protected:
             case Change::append: return save("new", stream_of(3000, 9));
             case Change::replace: return replace(0, "a", stream_of(5000, 8));
             case Change::rename: return rename_image(4, "renamed");
-            case Change::remove: return delete_image(3);  // m, at offset 0
+            case Change::remove: return delete_image(3);         // m, at offset 0
+            case Change::remove_middle: return delete_image(4);  // q, the fourth of six in the file
+            case Change::remove_last: return delete_image(2);    // k, at the end of the file
+            case Change::remove_pieces: return delete_image(0);  // p01: 224000 bytes are kept
         }
         return false;
     }
 
+    // How many operations of this kind the change makes when nothing fails.
+    int operations_of(Change change, unsigned kind) {
+        constexpr int PLENTY = 100000;
+        restore_baseline(change);
+        file_fault_kinds = kind;
+        file_fault_after = PLENTY;
+        EXPECT_TRUE(run(change)) << library_error;
+        const int made = PLENTY - file_fault_after;
+        restore_baseline(change);
+        return made;
+    }
+
     // What the change gives when nothing fails.
     Files clean_result(Change change) {
-        restore_baseline();
+        restore_baseline(change);
         EXPECT_TRUE(run(change)) << library_error;
         const Files result = files();
-        restore_baseline();
+        restore_baseline(change);
         return result;
     }
 };
@@ -80,11 +115,11 @@ TEST_F(LibraryFilesFailure, EveryFileOperationFailingInTurnLeavesTheLibraryAsItW
     for (const Change change : ALL_CHANGES) {
         SCOPED_TRACE(change_name(change));
         const Files expected = clean_result(change);
-        ASSERT_NE(expected, baseline);
+        ASSERT_NE(expected, baseline_of(change));
         int failures = 0;
         for (int k = 0;; ++k) {
             SCOPED_TRACE(testing::Message() << "operation " << k + 1 << " fails");
-            restore_baseline();
+            restore_baseline(change);
             file_fault_after = k;
             const bool done = run(change);
             const bool fired = file_fault_fired;
@@ -99,7 +134,7 @@ TEST_F(LibraryFilesFailure, EveryFileOperationFailingInTurnLeavesTheLibraryAsItW
                 EXPECT_EQ(files(), expected);
             } else {
                 ++failures;
-                EXPECT_EQ(files(), baseline);
+                EXPECT_EQ(files(), baseline_of(change));
                 expect_reason(library_error, std::strerror(EIO));
             }
             EXPECT_TRUE(strays().empty());
@@ -113,7 +148,7 @@ TEST_F(LibraryFilesFailure, EveryFileOperationFailingInTurnLeavesTheLibraryAsItW
 TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
     for (const Change change : ALL_CHANGES) {
         SCOPED_TRACE(change_name(change));
-        restore_baseline();
+        restore_baseline(change);
         if (geteuid() != 0) {
             ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
         } else {
@@ -129,7 +164,7 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
         const std::string file = change == Change::rename ? "OSTRL.NDX" : "OSTRL.DAT";
         EXPECT_EQ(error, file + ": " + std::strerror(EACCES));
-        EXPECT_EQ(files(), baseline);
+        EXPECT_EQ(files(), baseline_of(change));
         EXPECT_TRUE(strays().empty());
         expect_table_describes_files();
     }
@@ -138,7 +173,7 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
 TEST_F(LibraryFilesFailure, AFullDiskRefusesEveryChange) {
     for (const Change change : ALL_CHANGES) {
         SCOPED_TRACE(change_name(change));
-        restore_baseline();
+        restore_baseline(change);
         file_fault_kinds = FILE_WRITE | FILE_SYNC;
         file_fault_errno = ENOSPC;
         file_fault_sticky = true;
@@ -147,7 +182,7 @@ TEST_F(LibraryFilesFailure, AFullDiskRefusesEveryChange) {
         clear_file_fault();
         const std::string file = change == Change::rename ? "OSTRL.NDX" : "OSTRL.DAT";
         EXPECT_EQ(library_error, file + ": " + std::strerror(ENOSPC));
-        EXPECT_EQ(files(), baseline);
+        EXPECT_EQ(files(), baseline_of(change));
         EXPECT_TRUE(strays().empty());
         expect_table_describes_files();
     }
@@ -162,7 +197,7 @@ TEST_F(LibraryFilesFailure, StoppedAtAnyOperationTheNextLoadHasTheOldOrTheNewLib
         int old_ones = 0, new_ones = 0;
         for (int k = 0;; ++k) {
             SCOPED_TRACE(testing::Message() << "stopped at operation " << k + 1);
-            restore_baseline();
+            restore_baseline(change);
             file_fault_after = k;
             file_fault_sticky = true;
             run(change);
@@ -171,7 +206,7 @@ TEST_F(LibraryFilesFailure, StoppedAtAnyOperationTheNextLoadHasTheOldOrTheNewLib
             if (!fired) break;
             EXPECT_TRUE(load_index()) << library_error;
             const Files now = files();
-            if (now == baseline)
+            if (now == baseline_of(change))
                 ++old_ones;
             else if (now == expected)
                 ++new_ones;
@@ -193,7 +228,7 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
         int old_ones = 0, new_ones = 0;
         for (int k = 0;; ++k) {
             SCOPED_TRACE(testing::Message() << "killed at operation " << k + 1);
-            restore_baseline();
+            restore_baseline(change);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -209,9 +244,10 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            // What the program's next start (or the library tool) reads.
             EXPECT_TRUE(load_index()) << library_error;
             const Files now = files();
-            if (now == baseline)
+            if (now == baseline_of(change))
                 ++old_ones;
             else if (now == expected)
                 ++new_ones;
@@ -219,10 +255,16 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                 ADD_FAILURE() << "neither the old nor the new library";
             EXPECT_TRUE(strays().empty());
             expect_table_describes_files();
+            const LibraryCheck check = check_library_files(dir);
+            EXPECT_TRUE(check.findings.empty()) << check.findings.front();
             ASSERT_LT(k, 500);
         }
         EXPECT_GE(old_ones, 4);
         EXPECT_GT(new_ones, 0);
+        std::printf("[ report   ] %s: killed at each of %d file operations (%d writes, %d syncs, %d renames): %d old, "
+                    "%d new library\n",
+                    change_name(change), old_ones + new_ones, operations_of(change, FILE_WRITE),
+                    operations_of(change, FILE_SYNC), operations_of(change, FILE_RENAME), old_ones, new_ones);
     }
 }
 

@@ -41,10 +41,16 @@ inline void write_file(const fs::path& path, const Bytes& bytes) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-// Bytes that differ from those of every other seed.
+// Bytes that differ from those of every other seed. They are also a sound
+// image for an even length (runs of one byte each, none past the plane), so
+// that the library tool's check can read the libraries made of them.
 inline Bytes stream_of(uint16_t length, uint8_t seed) {
     Bytes bytes(length);
-    for (uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(seed * 53 + i * 7 + (i >> 8));
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t pair = i / 2;
+        const auto value = static_cast<uint8_t>(pair < 8000 ? seed * 53 + pair * 7 + (pair >> 8) : 0);
+        bytes[i] = i % 2 == 0 ? uint8_t{1} : value;
+    }
     return bytes;
 }
 
