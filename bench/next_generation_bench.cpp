@@ -17,6 +17,9 @@
 // back with the timer paused: the measured generations all lie within
 // RESTORE_EVERY generations of the chosen starting point. The floor's work
 // does not depend on the cells, so it just goes on from its start.
+//
+// By default every case runs nine times, interleaved at random with the
+// others, and the mean, median and spread are reported (main below).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -169,8 +172,19 @@ void register_cases() {
 
 int main(int argc, char** argv) {
     register_cases();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The targets are ratios between cases, and this runs on shared
+    // machines whose speed drifts: by default each case is repeated, the
+    // repetitions of all cases interleaved in random order, and the medians
+    // reported. Options given on the command line come later and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     benchmark::AddCustomContext("step_kernels", step_kernels->name);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
