@@ -38,8 +38,9 @@ TEST_F(LibraryFilesLayout, AppendsKeepFileOrderWhileTheTableSortsByName) {
     ASSERT_TRUE(save("a", a));
     EXPECT_EQ(files(), layout({{"b", b}, {"a", a}}, {"b", "a"}));
     ASSERT_EQ(table_names(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(pattern_table[0].offset, 24u);
-    EXPECT_EQ(pattern_table[1].offset, 0u);
+    // Copies: the comparison binds references, and the packed fields need not be aligned.
+    EXPECT_EQ(uint32_t{pattern_table[0].offset}, 24u);
+    EXPECT_EQ(uint32_t{pattern_table[1].offset}, 0u);
     expect_table_describes_files();
 }
 
@@ -114,7 +115,7 @@ TEST_F(LibraryFilesLayout, DeletesOfALargeLibraryCopyEveryPiece) {
         put_files({});
         ASSERT_TRUE(load_index());
         for (const Image& image : images) ASSERT_TRUE(save(image.name.c_str(), image.stream));
-        ASSERT_EQ(pattern_table[9].offset, 9u * 16002);  // beyond 130000
+        ASSERT_EQ(uint32_t{pattern_table[9].offset}, 9u * 16002);  // beyond 130000 (a copy, as above)
         std::vector<Image> left = images;
         left.erase(left.begin() + slot);
         std::vector<std::string> names;
