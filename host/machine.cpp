@@ -6,6 +6,18 @@
 
 #include "host/default_palette.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// The program's blocks are all carved out of one arena, where the address
+// sanitizer would see no overrun; in such builds the free parts are marked
+// off limits, so that running past a block into free memory is caught.
+#define ARENA_FORBID(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define ARENA_ALLOW(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define ARENA_FORBID(at, bytes) ((void)(at), (void)(bytes))
+#define ARENA_ALLOW(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
 Machine machine;
 
 namespace {
@@ -52,6 +64,7 @@ void coalesce_free_blocks() {
 bool is_text_mode(uint8_t mode) { return (mode & 0x7F) != MODE_VGA_256; }
 
 void machine_reset(Host* host, uint32_t dos_memory, bool mouse_driver) {
+    ARENA_ALLOW(machine.arena.data(), machine.arena.size());
     machine = Machine{};
     machine.host = host;
     machine.mouse_driver = mouse_driver;
@@ -61,6 +74,7 @@ void machine_reset(Host* host, uint32_t dos_memory, bool mouse_driver) {
     const uint32_t paragraphs = std::min<uint32_t>(dos_memory / 16, highest);
     machine.arena.assign(static_cast<size_t>(paragraphs) * 16, 0);
     if (paragraphs > 0) machine.blocks.push_back({machine.arena_segment, paragraphs, false});
+    ARENA_FORBID(machine.arena.data(), machine.arena.size());
 }
 
 void set_video_mode(uint8_t mode) {
@@ -185,6 +199,7 @@ uint16_t alloc_paragraphs(uint16_t paragraphs) {
             machine.blocks.insert(machine.blocks.begin() + static_cast<long>(i) + 1, rest);
         }
         machine.blocks[i].used = true;
+        ARENA_ALLOW(dos_block(machine.blocks[i].segment), static_cast<size_t>(paragraphs) * 16);
         return machine.blocks[i].segment;
     }
     return 0;
@@ -194,6 +209,7 @@ void free_paragraphs(uint16_t segment) {
     for (DosBlock& block : machine.blocks)
         if (block.segment == segment && block.used) {
             block.used = false;
+            ARENA_FORBID(dos_block(segment), static_cast<size_t>(block.paragraphs) * 16);
             coalesce_free_blocks();
             return;
         }
