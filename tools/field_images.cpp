@@ -24,7 +24,11 @@ uint16_t pack_field(const Field& field) {
 bool place_pattern(const Pattern& pattern, int x, int y, Field& field, std::string& error) {
     field.assign(FIELD_CELLS, CELL_DEAD);
     if (pattern.cells.empty()) return true;
-    if (x < 0 || y < 0 || x + pattern.width > FIELD_WIDTH || y + pattern.height > FIELD_HEIGHT) {
+    // In 64 bits: the Pos line and runs of an RLE file of this field can put
+    // the box anywhere an int reaches, where x + width would overflow and
+    // pass the test.
+    if (x < 0 || y < 0 || static_cast<int64_t>(x) + pattern.width > FIELD_WIDTH ||
+        static_cast<int64_t>(y) + pattern.height > FIELD_HEIGHT) {
         error = "a pattern of " + std::to_string(pattern.width) + " x " + std::to_string(pattern.height) + " at " +
                 std::to_string(x) + "," + std::to_string(y) + " reaches beyond the " + std::to_string(FIELD_WIDTH) +
                 " x " + std::to_string(FIELD_HEIGHT) + " field";

@@ -3,7 +3,9 @@
 // reader is forgiving where writers differ (spaces and line breaks anywhere,
 // even inside a run count; no header; no closing !) and strict where a
 // wrong guess would change the pattern (other rules, other states).
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,12 @@ constexpr int64_t LARGEST_NUMBER = 1000000000;
 // The bounded grid by which Life programs name this program's field, the
 // 320 x 200 helical ring.
 constexpr std::string_view THIS_FIELD = "t320,200+1";
+
+// Runs can carry the cells of a file far beyond the range of an int. Cut to
+// it, such a place stays outside the field; wrapped, it could land inside.
+int field_position(int64_t position) {
+    return static_cast<int>(std::clamp<int64_t>(position, INT_MIN, INT_MAX));
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -46,8 +54,8 @@ public:
             // Pos is the file's top left in coordinates whose origin is the
             // middle of the field.
             pattern_.on_field = true;
-            pattern_.field_x = static_cast<int>(position_x_ + FIELD_WIDTH / 2 + cells_.left());
-            pattern_.field_y = static_cast<int>(position_y_ + FIELD_HEIGHT / 2 + cells_.top());
+            pattern_.field_x = field_position(position_x_ + FIELD_WIDTH / 2 + cells_.left());
+            pattern_.field_y = field_position(position_y_ + FIELD_HEIGHT / 2 + cells_.top());
         }
         pattern_.name = name_;
         return true;
