@@ -214,6 +214,8 @@ TEST_F(LibraryFilesFailure, StoppedAtAnyOperationTheNextLoadHasTheOldOrTheNewLib
                 ADD_FAILURE() << "neither the old nor the new library";
             EXPECT_TRUE(strays().empty());
             expect_table_describes_files();
+            const LibraryCheck check = check_library_files(dir);
+            EXPECT_TRUE(check.findings.empty()) << check.findings.front();
             ASSERT_LT(k, 500);
         }
         EXPECT_GE(old_ones, 4);
