@@ -80,6 +80,24 @@ protected:
         return false;
     }
 
+    // What the program's next start reads after a change was cut short:
+    // the complete old library or the complete new one, nothing left
+    // behind, and nothing that the library tool's check finds wrong.
+    void read_back(Change change, const Files& expected, int& old_ones, int& new_ones) {
+        EXPECT_TRUE(load_index()) << library_error;
+        const Files now = files();
+        if (now == baseline_of(change))
+            ++old_ones;
+        else if (now == expected)
+            ++new_ones;
+        else
+            ADD_FAILURE() << "neither the old nor the new library";
+        EXPECT_TRUE(strays().empty());
+        expect_table_describes_files();
+        const LibraryCheck check = check_library_files(dir);
+        EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+    }
+
     // How many operations of this kind the change makes when nothing fails.
     int operations_of(Change change, unsigned kind) {
         constexpr int PLENTY = 100000;
@@ -204,18 +222,7 @@ TEST_F(LibraryFilesFailure, StoppedAtAnyOperationTheNextLoadHasTheOldOrTheNewLib
             const bool fired = file_fault_fired;
             clear_file_fault();
             if (!fired) break;
-            EXPECT_TRUE(load_index()) << library_error;
-            const Files now = files();
-            if (now == baseline_of(change))
-                ++old_ones;
-            else if (now == expected)
-                ++new_ones;
-            else
-                ADD_FAILURE() << "neither the old nor the new library";
-            EXPECT_TRUE(strays().empty());
-            expect_table_describes_files();
-            const LibraryCheck check = check_library_files(dir);
-            EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+            read_back(change, expected, old_ones, new_ones);
             ASSERT_LT(k, 500);
         }
         EXPECT_GE(old_ones, 4);
@@ -246,19 +253,7 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            // What the program's next start (or the library tool) reads.
-            EXPECT_TRUE(load_index()) << library_error;
-            const Files now = files();
-            if (now == baseline_of(change))
-                ++old_ones;
-            else if (now == expected)
-                ++new_ones;
-            else
-                ADD_FAILURE() << "neither the old nor the new library";
-            EXPECT_TRUE(strays().empty());
-            expect_table_describes_files();
-            const LibraryCheck check = check_library_files(dir);
-            EXPECT_TRUE(check.findings.empty()) << check.findings.front();
+            read_back(change, expected, old_ones, new_ones);
             ASSERT_LT(k, 500);
         }
         EXPECT_GE(old_ones, 4);
