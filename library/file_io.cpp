@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 int file_fault_after = -1;
@@ -153,4 +155,42 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
     *exists = true;
     *size = static_cast<uint64_t>(status.st_size);
     return true;
+}
+
+bool file_sync_directory(const char* path) {
+    if (faulted(FILE_SYNC)) return false;
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+int directory_lock(const char* path, int wait_ms) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return DIRECTORY_UNLOCKED;
+    constexpr int PAUSE_MS = 5;
+    for (int waited = 0;; waited += PAUSE_MS) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || waited >= wait_ms) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? DIRECTORY_BUSY : DIRECTORY_UNLOCKED;
+        }
+        const timespec pause{0, PAUSE_MS * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void directory_unlock(int fd) {
+    if (fd < 0) return;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
 }

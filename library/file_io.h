@@ -58,3 +58,17 @@ bool file_remove(const char* path);
 bool file_size(int fd, uint64_t* size);
 // *exists false (and true returned) when there is no such file.
 bool file_status(const char* path, bool* exists, uint64_t* size);
+// fsync(2) of a directory, so that the renames made in it survive a power
+// cut. Counted as a sync by the seam.
+bool file_sync_directory(const char* path);
+
+// An exclusive flock(2) on a directory, held until directory_unlock. Tries
+// for up to wait_ms milliseconds. Returns the descriptor that holds the lock;
+// DIRECTORY_BUSY when another process held it all that time; DIRECTORY_UNLOCKED
+// when the directory cannot be opened or its file system has no such locks
+// (nothing is held then, and nothing else can be done about it). Outside the
+// fault seam: a lock changes nothing on the disk.
+constexpr int DIRECTORY_BUSY = -2;
+constexpr int DIRECTORY_UNLOCKED = -1;
+int directory_lock(const char* path, int wait_ms);
+void directory_unlock(int fd);

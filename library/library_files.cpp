@@ -50,6 +50,7 @@
 #include "engine/cells.h"
 #include "library/file_io.h"
 #include "library/image_buffers.h"
+#include "library/library_lock.h"
 
 PatternEntry pattern_table[PATTERN_CAPACITY] = {};
 uint8_t pattern_count = 0;
@@ -67,6 +68,7 @@ constexpr const char* TEMP_DATA_NAME = "apso.dat";
 constexpr const char* TEMP_INDEX_NAME = "apso.ndx";
 
 // Set once by locate_library; until then the current directory.
+std::string directory_path = ".";
 std::string data_path = DATA_NAME;
 std::string index_path = INDEX_NAME;
 std::string temp_data_path = TEMP_DATA_NAME;
@@ -78,6 +80,9 @@ int file_record_count = 0;
 // False until an index has been read, and after one could not be: a change
 // would then write an index that loses the records not read.
 bool index_known = false;
+// The index file holds more than its count says: records that a change,
+// writing only the counted ones, would drop with their streams.
+bool index_holds_more = false;
 
 PatternEntry new_records[PATTERN_CAPACITY];
 uint8_t index_bytes[COUNT_BYTES + RECORD_BYTES * PATTERN_CAPACITY];
@@ -185,6 +190,11 @@ int read_count(const std::string& path, const char* shown) {
     return got < COUNT_BYTES ? -1 : count[0] | count[1] << 8;
 }
 
+// The renames of a change reach the disk in their order: the data file's
+// before the index's, since an index in place beside the old data file would
+// describe streams that are not there.
+void sync_directory() { file_sync_directory(directory_path.c_str()); }
+
 // Finishes or undoes a change that was cut short (see the top of the file).
 // *index_pending tells that a complete new index could not be renamed into
 // place: it, not OSTRL.NDX, describes the data file.
@@ -212,7 +222,10 @@ bool repair(bool* index_pending) {
     const int count = read_count(temp_index_path, TEMP_INDEX_NAME);
     if (count == -2) return false;
     if (count >= 0 && size == COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count)) {
-        if (file_rename(temp_index_path.c_str(), index_path.c_str())) return true;
+        if (file_rename(temp_index_path.c_str(), index_path.c_str())) {
+            sync_directory();
+            return true;
+        }
         fail_with(INDEX_NAME, errno);
         *index_pending = true;
         return false;
@@ -232,30 +245,44 @@ void add_finding(const char* shown, const char* text) {
         std::snprintf(library_error + used, sizeof library_error - used, "; %s", text);
 }
 
-// Reads the index at path into memory; false when something was left out.
-bool read_index(const std::string& path, const char* shown, bool may_be_missing) {
+// What read_index found.
+enum class IndexRead {
+    SOUND,
+    DAMAGED,  // the sound records are in memory; library_error lists the rest
+    FAILED,   // the files could not be read: nothing in memory is to be trusted
+};
+
+void forget_index() {
+    file_record_count = 0;
+    pattern_count = 0;
+    index_known = false;
+}
+
+// Reads the index at path into memory.
+IndexRead read_index(const std::string& path, const char* shown, bool may_be_missing) {
+    index_holds_more = false;
     const int fd = file_open_read(path.c_str());
     if (fd < 0) {
         if (errno == ENOENT && may_be_missing) {
             install(file_records, 0);
-            return true;
+            return IndexRead::SOUND;
         }
         fail_with(shown, errno);
-        file_record_count = 0;
-        pattern_count = 0;
-        index_known = false;
-        return false;
+        forget_index();
+        return IndexRead::FAILED;
     }
     uint32_t got = 0;
     bool read = file_read_at(fd, index_bytes, COUNT_BYTES, 0, &got);
     const bool has_count = got == COUNT_BYTES;
     uint32_t listed = 0;
     uint32_t complete = 0;
+    uint64_t index_size = 0;
     if (read && has_count) {
         listed = index_bytes[0] | index_bytes[1] << 8;
         const uint32_t wanted = std::min<uint32_t>(listed, PATTERN_CAPACITY);
         read = file_read_at(fd, index_bytes + COUNT_BYTES, wanted * RECORD_BYTES, COUNT_BYTES, &got);
         complete = got / RECORD_BYTES;
+        if (read) read = file_size(fd, &index_size);
     }
     if (!read) fail_with(shown, errno);
     if (!file_close(fd)) {
@@ -263,10 +290,8 @@ bool read_index(const std::string& path, const char* shown, bool may_be_missing)
         read = false;
     }
     if (!read) {
-        file_record_count = 0;
-        pattern_count = 0;
-        index_known = false;
-        return false;
+        forget_index();
+        return IndexRead::FAILED;
     }
 
     bool data_exists = false;
@@ -288,7 +313,7 @@ bool read_index(const std::string& path, const char* shown, bool may_be_missing)
             ++damaged;
     }
     install(new_records, kept);
-    if (!whole) return false;
+    if (!whole) return IndexRead::FAILED;
 
     char text[128];
     if (damaged > 0) {
@@ -316,20 +341,115 @@ bool read_index(const std::string& path, const char* shown, bool may_be_missing)
         add_finding(shown, text);
         whole = false;
     }
-    return whole;
+    const uint64_t counted_size = COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(listed);
+    if (has_count && index_size > counted_size) {
+        // Another program's records behind a count too small: the data they
+        // point at is not this program's to drop.
+        std::snprintf(text, sizeof text, "holds %llu bytes behind the %u images it counts",
+                      static_cast<unsigned long long>(index_size - counted_size), listed);
+        add_finding(shown, text);
+        index_holds_more = true;
+        whole = false;
+    }
+    return whole ? IndexRead::SOUND : IndexRead::DAMAGED;
 }
 
-// What every change does first: know the index, and finish or undo a change
-// cut short, so that the temporary files are free.
-bool begin_change() {
+// The library in memory as it was before read_again, put back when the
+// files could not be read again: nothing is known to have changed then.
+struct Remembered {
+    PatternEntry table[PATTERN_CAPACITY];
+    uint8_t count;
+    PatternEntry records[PATTERN_CAPACITY];
+    int record_count;
+    bool known;
+    bool holds_more;
+} remembered;
+
+void remember_library() {
+    std::copy(pattern_table, pattern_table + PATTERN_CAPACITY, remembered.table);
+    remembered.count = pattern_count;
+    std::copy(file_records, file_records + PATTERN_CAPACITY, remembered.records);
+    remembered.record_count = file_record_count;
+    remembered.known = index_known;
+    remembered.holds_more = index_holds_more;
+}
+
+void put_library_back() {
+    std::copy(remembered.table, remembered.table + PATTERN_CAPACITY, pattern_table);
+    pattern_count = remembered.count;
+    std::copy(remembered.records, remembered.records + PATTERN_CAPACITY, file_records);
+    file_record_count = remembered.record_count;
+    index_known = remembered.known;
+    index_holds_more = remembered.holds_more;
+}
+
+// Another process may have changed the files since this one last read them,
+// so every change, every read of a chosen image and every list to choose
+// from starts here, under the lock: a change cut short is finished or undone
+// and the index read afresh. FAILED (for a change, also when a change cut
+// short could not be dealt with) leaves the table as it was, since nothing
+// is known to have changed; library_error says why, or lists the damage.
+IndexRead read_again(bool for_change) {
     library_error[0] = 0;
-    if (!index_known) {
-        load_index();
-        if (!index_known) return false;
-        library_error[0] = 0;
-    }
+    remember_library();
     bool pending = false;
-    return repair(&pending);
+    const bool repaired = repair(&pending);
+    if (for_change && !repaired) {
+        put_library_back();
+        return IndexRead::FAILED;
+    }
+    const IndexRead read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
+                                   : read_index(index_path, INDEX_NAME, true);
+    if (read == IndexRead::FAILED) {
+        put_library_back();
+        return read;
+    }
+    // Nobody changed the files: the table stays as this program made it, in
+    // its order (a rename does not sort it again, and the next change writes
+    // that order, as the DOS program did).
+    if (remembered.known && remembered.record_count == file_record_count &&
+        std::memcmp(remembered.records, file_records, sizeof(PatternEntry) * file_record_count) == 0)
+        put_library_back();
+    return read;
+}
+
+// A change goes on only from a table that holds everything the index does;
+// damaged records left out are the exception, as they always were: the next
+// change writes the index without them.
+bool reload_for_change() {
+    const IndexRead read = read_again(true);
+    if (read == IndexRead::FAILED || index_holds_more) return false;
+    library_error[0] = 0;
+    return true;
+}
+
+// Where the image that the caller chose from its table stands in the table
+// read afresh: the same record, else the one image of that name and length
+// (a delete before it moves its stream); -1 when it is gone or ambiguous.
+int find_again(const PatternEntry& chosen) {
+    auto same_name = [&](const PatternEntry& entry) { return std::memcmp(entry.name, chosen.name, NAME_BYTES) == 0; };
+    for (int i = 0; i < pattern_count; ++i)
+        if (same_name(pattern_table[i]) && pattern_table[i].offset == chosen.offset &&
+            pattern_table[i].length == chosen.length)
+            return i;
+    int found = -1;
+    for (int i = 0; i < pattern_count; ++i) {
+        if (!same_name(pattern_table[i]) || pattern_table[i].length != chosen.length) continue;
+        if (found >= 0) return -1;
+        found = i;
+    }
+    return found;
+}
+
+// The image the caller chose, found again after read_again.
+bool find_chosen(const PatternEntry& chosen, uint8_t* index) {
+    const int found = find_again(chosen);
+    if (found < 0) {
+        fail_because("the library changed; look again");
+        return false;
+    }
+    *index = static_cast<uint8_t>(found);
+    return true;
 }
 
 bool check_index(uint8_t index) {
@@ -451,6 +571,7 @@ bool change_library(const Kept* kept, int kept_count, const uint8_t* tail, uint1
         return false;
     }
     // The change has happened: from here on it can only be finished.
+    sync_directory();
     bool finished = file_rename(temp_index_path.c_str(), index_path.c_str());
     if (!finished) {
         const int error = errno;
@@ -464,6 +585,7 @@ bool change_library(const Kept* kept, int kept_count, const uint8_t* tail, uint1
             fail_with(INDEX_NAME, error);
         }
     }
+    sync_directory();
     install(records, record_count);
     return finished;
 }
@@ -495,25 +617,33 @@ void locate_library(const char* program_path) {
         const fs::path executable = fs::read_symlink("/proc/self/exe", error);
         if (!error) directory = executable.parent_path();
     }
+    directory_path = directory.empty() ? "." : directory.string();
     data_path = (directory / DATA_NAME).string();
     index_path = (directory / INDEX_NAME).string();
     temp_data_path = (directory / TEMP_DATA_NAME).string();
     temp_index_path = (directory / TEMP_INDEX_NAME).string();
     index_known = false;
+    index_holds_more = false;
     file_record_count = 0;
 }
 
+const char* library_directory() { return directory_path.c_str(); }
+
 bool load_index() {
     library_error[0] = 0;
+    const LibraryLock lock;
+    if (!lock.held) return false;
     bool pending = false;
     const bool repaired = repair(&pending);
-    const bool read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
-                              : read_index(index_path, INDEX_NAME, true);
-    return repaired && read;
+    const IndexRead read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
+                                   : read_index(index_path, INDEX_NAME, true);
+    return repaired && read == IndexRead::SOUND;
 }
 
 bool append_image(const char* name, uint16_t length) {
-    if (!begin_change()) return false;
+    library_error[0] = 0;
+    const LibraryLock lock;
+    if (!lock.held || !reload_for_change()) return false;
     if (file_record_count >= PATTERN_CAPACITY) {
         fail_because("The library is full: 255 images");
         return false;
@@ -530,9 +660,13 @@ bool append_image(const char* name, uint16_t length) {
     return change_library(kept, 1, image_buffer, length, new_records, file_record_count + 1);
 }
 
-bool replace_image(uint8_t index, const char* name, uint16_t length) {
-    if (!begin_change()) return false;
-    if (!check_index(index) || !check_stream(length)) return false;
+bool replace_image(uint8_t chosen, const char* name, uint16_t length) {
+    library_error[0] = 0;
+    if (!check_index(chosen) || !check_stream(length)) return false;
+    const PatternEntry picked = pattern_table[chosen];
+    const LibraryLock lock;
+    uint8_t index = 0;
+    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
     const PatternEntry gone = pattern_table[index];
     const uint32_t end = data_end();
     const uint32_t gone_end = gone.offset + gone.length;
@@ -547,9 +681,13 @@ bool replace_image(uint8_t index, const char* name, uint16_t length) {
     return change_library(kept, 2, image_buffer, length, new_records, count + 1);
 }
 
-bool delete_image(uint8_t index) {
-    if (!begin_change()) return false;
-    if (!check_index(index)) return false;
+bool delete_image(uint8_t chosen) {
+    library_error[0] = 0;
+    if (!check_index(chosen)) return false;
+    const PatternEntry picked = pattern_table[chosen];
+    const LibraryLock lock;
+    uint8_t index = 0;
+    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
     const PatternEntry gone = pattern_table[index];
     const uint32_t end = data_end();
     const uint32_t gone_end = gone.offset + gone.length;
@@ -558,9 +696,13 @@ bool delete_image(uint8_t index) {
     return change_library(kept, 2, nullptr, 0, new_records, count);
 }
 
-bool rename_image(uint8_t index, const char* name) {
-    if (!begin_change()) return false;
-    if (!check_index(index)) return false;
+bool rename_image(uint8_t chosen, const char* name) {
+    library_error[0] = 0;
+    if (!check_index(chosen)) return false;
+    const PatternEntry picked = pattern_table[chosen];
+    const LibraryLock lock;
+    uint8_t index = 0;
+    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
     PatternEntry renamed = pattern_table[index];
     set_name(renamed.name, name);
     // The image's record in the file: the same 20 bytes, else (as the DOS
@@ -589,9 +731,32 @@ bool rename_image(uint8_t index, const char* name) {
         remove_if_there(temp_index_path, TEMP_INDEX_NAME);
         return false;
     }
+    sync_directory();
     file_records[in_file] = renamed;
     pattern_table[index] = renamed;
     return true;
+}
+
+LibraryReread reread_library() {
+    const LibraryLock lock;
+    if (!lock.held) return LibraryReread::KEPT;
+    switch (read_again(false)) {
+        case IndexRead::SOUND: return LibraryReread::FRESH;
+        case IndexRead::DAMAGED: return LibraryReread::DAMAGED;
+        case IndexRead::FAILED: break;
+    }
+    return LibraryReread::KEPT;
+}
+
+bool read_chosen_image(uint8_t chosen, PatternEntry* entry) {
+    library_error[0] = 0;
+    if (!check_index(chosen)) return false;
+    const PatternEntry picked = pattern_table[chosen];
+    const LibraryLock lock;
+    uint8_t index = 0;
+    if (!lock.held || read_again(false) == IndexRead::FAILED || !find_chosen(picked, &index)) return false;
+    *entry = pattern_table[index];
+    return read_image(*entry);
 }
 
 bool read_image(PatternEntry entry) {

@@ -35,27 +35,51 @@ extern char library_error[256];
 // The library lives in the directory of the program's path (the directory of
 // the running executable when the path has none).
 void locate_library(const char* program_path);
+// That directory ("." before locate_library).
+const char* library_directory();
+
+// Another process (a second copy of the program, the library tool) may change
+// the files at any time. So every change below, and read_chosen_image, reads
+// the index afresh under the library's lock (library/library_lock.h) and acts
+// on the image the caller chose from the table it had: the same record, or
+// the one image of that name and length. When that image is gone they change
+// nothing and library_error says "the library changed; look again". When the
+// lock stays taken by another process they change nothing either. After every
+// change the table is the library as it now stands on disk.
 
 // Reads the index into pattern_table and sorts it. No index file is an empty
 // library. Records that are damaged (beyond the end of the data file, longer
 // than image_buffer, of odd length, missing from a short file, beyond the 255
 // the table holds) are left out; then it returns false and library_error says
-// what was found. Finishes or undoes a change that was cut short first.
+// what was found. An index with more bytes behind its records than its count
+// says is damaged too, and refuses every change, since writing it anew would
+// drop what is there. Finishes or undoes a change that was cut short first.
 bool load_index();
 
+// Reads the index afresh for a list to choose from, so that images another
+// process added, deleted or renamed show. KEPT: the files could not be read
+// (or the lock stayed taken) and the table is the one read before;
+// library_error says why. DAMAGED: as load_index's damage, in library_error.
+enum class LibraryReread { FRESH, DAMAGED, KEPT };
+LibraryReread reread_library();
+
 // Appends the first `length` bytes of image_buffer as an image named by the
-// first 13 bytes of name; reloads the index. Refused when the table is full.
+// first 13 bytes of name. Refused when the library is full.
 bool append_image(const char* name, uint16_t length);
 // Replaces image `index` of pattern_table: its stream leaves the data file and
 // the first `length` bytes of image_buffer are appended under `name` (the
 // same bytes a delete and then an append would give), in one change, so
-// either both happen or neither. Reloads the index.
+// either both happen or neither.
 bool replace_image(uint8_t index, const char* name, uint16_t length);
-// Reads the entry's stream into image_buffer. Fails, with image_buffer's
-// contents unspecified, when the stream cannot be read whole.
+// Reads the entry's stream into image_buffer, as the entry says, without
+// looking at the index. Fails, with image_buffer's contents unspecified, when
+// the stream cannot be read whole.
 bool read_image(PatternEntry entry);
+// Reads image `index` of pattern_table as the library now holds it into
+// image_buffer; *entry is its record in the fresh table.
+bool read_chosen_image(uint8_t index, PatternEntry* entry);
 // Gives image `index` the first 13 bytes of name, in the table (which is not
 // sorted again) and in the index file.
 bool rename_image(uint8_t index, const char* name);
-// Removes image `index` from both files; reloads the index.
+// Removes image `index` from both files.
 bool delete_image(uint8_t index);

@@ -1,6 +1,9 @@
 #include "library/library_start.h"
 
+#include <cstring>
+
 #include "library/library_files.h"
+#include "library/library_lock.h"
 #include "library/picker.h"
 #include "library/save_restore.h"
 #include "screens/pc.h"
@@ -21,7 +24,28 @@ void report(const char* what) {
 
 void open_library(const char* program_path) {
     locate_library(program_path);
-    if (!load_index()) report("Library damaged");
-    // An empty library's slot 0 is all zero: an empty field.
-    if (!load_image(pattern_table[0])) report("Could not load");
+    bool sound = false;
+    bool readable = false;
+    char damage[sizeof library_error] = {};
+    char unreadable[sizeof library_error] = {};
+    {
+        // The first image is read from the data file that the index just
+        // read describes, and the lock is let go before any key is awaited.
+        const LibraryLock lock;
+        sound = load_index();
+        std::memcpy(damage, library_error, sizeof damage);
+        // An empty library's slot 0 is all zero: an empty field.
+        readable = pattern_table[0].length == 0 || read_image(pattern_table[0]);
+        std::memcpy(unreadable, library_error, sizeof unreadable);
+    }
+    std::memcpy(library_error, damage, sizeof damage);
+    if (library_damage_is_news(sound)) {
+        report(library_in_use ? "Could not read the library" : "Library damaged");
+    }
+    if (!readable) {
+        std::memcpy(library_error, unreadable, sizeof unreadable);
+        report("Could not load");
+        return;
+    }
+    show_stream(pattern_table[0].length);
 }

@@ -75,6 +75,16 @@ const char* const* pattern_names() {
     return names;
 }
 
+bool library_damage_is_news(bool sound) {
+    static char told[sizeof library_error] = {};
+    if (sound || std::strcmp(told, library_error) == 0) {
+        if (sound) told[0] = 0;
+        return false;
+    }
+    std::memcpy(told, library_error, sizeof told);
+    return true;
+}
+
 void show_library_failure(const char* what) {
     char line[75];  // so that the centred box fits the screen
     // A long reason is cut: the box must fit on the screen.
@@ -83,7 +93,7 @@ void show_library_failure(const char* what) {
     read_key();
 }
 
-uint8_t pick_image(const char* const* names, uint8_t name_width, uint8_t count) {
+int pick_image(const char* const* names, uint8_t name_width, uint8_t count) {
     list_names = names;
     list_width = name_width;
     list_count = count;
@@ -118,7 +128,7 @@ uint8_t pick_image(const char* const* names, uint8_t name_width, uint8_t count) 
             rename_current(static_cast<uint8_t>(current));
             return PICKED_NOTHING;
         case KEY_RETURN:
-            if (count > 0) return static_cast<uint8_t>(current);
+            if (count > 0) return current;
             break;
         case KEY_UP:
             if (current >= COLUMNS) --row;

@@ -14,18 +14,22 @@
 
 namespace {
 
-// The stream in image_buffer into the field and the picture.
-void show_stream(uint16_t length) {
-    decode_runs(length);
-    unsquish_cells();
-    std::memcpy(draw_target, A_CELLS, FIELD_CELLS);
-    rebuild_alive();
-}
-
 bool read_stream(PatternEntry entry) {
     // An empty entry (an empty library's slot 0) is an empty field, with or
     // without a data file.
     return entry.length == 0 || read_image(entry);
+}
+
+// The picker lists the library as it stands now: another program may have
+// changed the files since this one last read them. Damage not told before is
+// told first, in a box that then leaves the screen. When the files cannot be
+// read the list is the one read before, and the change the user then makes
+// reads them again and tells what it finds.
+void read_library_again() {
+    const LibraryReread read = reread_library();
+    if (read == LibraryReread::KEPT || !library_damage_is_news(read == LibraryReread::FRESH)) return;
+    show_library_failure("Library damaged");
+    for (uint8_t row = 14; row <= 16; ++row) put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
 }
 
 // The name of a new image; the end of input gives an empty name.
@@ -48,6 +52,13 @@ uint16_t pack_field() {
 
 }  // namespace
 
+void show_stream(uint16_t length) {
+    decode_runs(length);
+    unsquish_cells();
+    std::memcpy(draw_target, A_CELLS, FIELD_CELLS);
+    rebuild_alive();
+}
+
 bool load_image(PatternEntry entry) {
     if (!read_stream(entry)) return false;
     show_stream(entry.length);
@@ -60,7 +71,8 @@ void save_command() {
     enter_text_screen();
     hide_cursor();
     boxed_text(18, 0, 7, 5, "<RETURN>-Select  <F2>-New file");
-    const uint8_t picked = pick_image(pattern_names(), NAME_BYTES, pattern_count);
+    read_library_again();
+    const int picked = pick_image(pattern_names(), NAME_BYTES, pattern_count);
     if (picked == PICKED_NOTHING) {
         leave_text_screen();
         return;
@@ -79,7 +91,8 @@ void save_command() {
     // reported there; the text screen leaves the field alone. The chosen
     // image is replaced in one change: if the new one cannot be stored, the
     // old one stays.
-    const bool stored = replacing ? replace_image(picked, name, pack_field()) : store_field(name);
+    const bool stored =
+        replacing ? replace_image(static_cast<uint8_t>(picked), name, pack_field()) : store_field(name);
     if (!stored) show_library_failure("Could not save");
     leave_text_screen();
 }
@@ -88,12 +101,13 @@ void restore_command() {
     enter_text_screen();
     hide_cursor();
     boxed_text(18, 0, 7, 5, "<RETURN>-Select  D-delete  R-rename");
-    uint8_t picked = pick_image(pattern_names(), NAME_BYTES, pattern_count);
+    read_library_again();
+    int picked = pick_image(pattern_names(), NAME_BYTES, pattern_count);
     if (picked == PICKED_NEW) picked = PICKED_NOTHING;  // F2 is ESC here
     PatternEntry entry{};
     if (picked != PICKED_NOTHING) {
-        entry = pattern_table[picked];
-        if (!read_stream(entry)) {
+        // As the library holds it now, should another program have changed it.
+        if (!read_chosen_image(static_cast<uint8_t>(picked), &entry)) {
             show_library_failure("Could not load");
             picked = PICKED_NOTHING;
         }

@@ -9,6 +9,9 @@ void save_command();
 // Key R: the picker, then the chosen image replaces the field.
 void restore_command();
 
+// The stream in image_buffer into the field and the picture, every live cell
+// in colour 128; rebuilds A_ALIVE.
+void show_stream(uint16_t length);
 // Reads the entry's image and puts it into the field and draw_target, every
 // live cell in colour 128; rebuilds A_ALIVE. On failure nothing changes.
 bool load_image(PatternEntry entry);

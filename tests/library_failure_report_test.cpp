@@ -127,6 +127,8 @@ TEST_P(LibraryFailureReport, EachFailingFileOperationIsShownAndChangesNothing) {
     const Command& command = GetParam();
     prepare(command);
     const std::vector<uint8_t> field_before(cells.begin(), cells.begin() + 64000);
+    command.run();
+    const std::vector<uint8_t> field_after(cells.begin(), cells.begin() + 64000);
     int shown = 0;
     for (int k = 0;; ++k) {
         SCOPED_TRACE(testing::Message() << "file operation " << k + 1 << " fails");
@@ -140,8 +142,16 @@ TEST_P(LibraryFailureReport, EachFailingFileOperationIsShownAndChangesNothing) {
         EXPECT_EQ(get_video_mode(), MODE_VGA_256);
         if (!fired) break;
         if (!library_as_before()) {
-            // The operation that failed came after the change was complete.
+            // The operation that failed came after the change was complete,
+            // or in the picker's fresh read of the index, which keeps the
+            // list it had; the change reads the index again itself.
             EXPECT_FALSE(failure_was_shown(command));
+            continue;
+        }
+        if (!failure_was_shown(command) && std::strcmp(command.name, "restore") == 0) {
+            // The failure was the picker's, and the restore read the index
+            // again: it shows the chosen image.
+            EXPECT_EQ(std::vector<uint8_t>(cells.begin(), cells.begin() + 64000), field_after);
             continue;
         }
         ASSERT_TRUE(failure_was_shown(command)) << (watching.waited_on.empty() ? "" : watching.waited_on.back());

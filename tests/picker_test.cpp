@@ -23,7 +23,7 @@ protected:
             pattern_table[i].length = static_cast<uint16_t>(60 + i);
         }
     }
-    uint8_t pick(uint8_t count, std::initializer_list<uint16_t> keystrokes) {
+    int pick(uint8_t count, std::initializer_list<uint16_t> keystrokes) {
         host.keystrokes.assign(keystrokes);
         return pick_image(pattern_names(), NAME_BYTES, count);
     }

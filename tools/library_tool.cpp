@@ -9,6 +9,7 @@
 
 #include "host/png_writer.h"
 #include "library/library_files.h"
+#include "library/library_lock.h"
 #include "tools/field_images.h"
 #include "tools/library_check.h"
 #include "tools/pattern_formats.h"
@@ -80,7 +81,8 @@ bool write_text_file(const std::string& path, const std::string& text, std::ostr
 
 int list_command(const fs::path& library, std::ostream& out, std::ostream& err) {
     LibraryBuffers buffers;
-    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    OpenLibrary opened;
+    if (!open_library_in(library, LibraryUse::READ, opened, err)) return TOOL_FAILURE;
     if (pattern_count == 0) {
         out << "No images in " << library.string() << "\n";
         return TOOL_SUCCESS;
@@ -107,7 +109,8 @@ int list_command(const fs::path& library, std::ostream& out, std::ostream& err) 
 int show_command(const fs::path& library, const std::string& name, const std::string& png_path, std::ostream& out,
                  std::ostream& err) {
     LibraryBuffers buffers;
-    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    OpenLibrary opened;
+    if (!open_library_in(library, LibraryUse::READ, opened, err)) return TOOL_FAILURE;
     int index = 0;
     Field field;
     if (!load_named(name, index, field, err)) return TOOL_FAILURE;
@@ -139,6 +142,7 @@ int show_command(const fs::path& library, const std::string& name, const std::st
 
 int import_command(const fs::path& library, const ImportOptions& options, std::ostream& out, std::ostream& err) {
     LibraryBuffers buffers;
+    OpenLibrary opened;
     Pattern pattern;
     std::string error;
     if (!read_pattern_file(options.file, pattern, error)) return fail(err, error);
@@ -156,7 +160,7 @@ int import_command(const fs::path& library, const ImportOptions& options, std::o
     Field field;
     if (!place_pattern(pattern, x, y, field, error)) return fail(err, options.file + ": " + error);
     const std::string name = name_for(options, pattern);
-    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
     if (!check_new_name(name, err)) return TOOL_FAILURE;
     if (pattern_count >= PATTERN_CAPACITY)
         return fail(err, "the library is full: it holds " + std::to_string(PATTERN_CAPACITY) + " images");
@@ -170,7 +174,8 @@ int import_command(const fs::path& library, const ImportOptions& options, std::o
 int export_command(const fs::path& library, const std::string& name, const std::string& rle_path, std::ostream& out,
                    std::ostream& err) {
     LibraryBuffers buffers;
-    if (!open_library_in(library, LibraryUse::READ, err)) return TOOL_FAILURE;
+    OpenLibrary opened;
+    if (!open_library_in(library, LibraryUse::READ, opened, err)) return TOOL_FAILURE;
     int index = 0;
     Field field;
     if (!load_named(name, index, field, err)) return TOOL_FAILURE;
@@ -185,7 +190,8 @@ int export_command(const fs::path& library, const std::string& name, const std::
 int rename_command(const fs::path& library, const std::string& old_name, const std::string& new_name,
                    std::ostream& out, std::ostream& err) {
     LibraryBuffers buffers;
-    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    OpenLibrary opened;
+    if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
     const int index = find_image(old_name);
     if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(old_name)) + "\" in the library");
     const std::string name = stored_name(new_name);
@@ -202,7 +208,8 @@ int rename_command(const fs::path& library, const std::string& old_name, const s
 
 int delete_command(const fs::path& library, const std::string& name, std::ostream& out, std::ostream& err) {
     LibraryBuffers buffers;
-    if (!open_library_in(library, LibraryUse::CHANGE, err)) return TOOL_FAILURE;
+    OpenLibrary opened;
+    if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
     const int index = find_image(name);
     if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(name)) + "\" in the library");
     const std::string deleted = name_of(pattern_table[index]);
@@ -215,6 +222,10 @@ int delete_command(const fs::path& library, const std::string& name, std::ostrea
 int check_command(const fs::path& library, std::ostream& out, std::ostream& err) {
     std::error_code error;
     if (!fs::is_directory(library, error)) return fail(err, library.string() + ": no such directory");
+    // A change of another process under way is no damage: wait for its end.
+    locate_library((library / "ostrl115-lib").string().c_str());
+    const LibraryLock lock;
+    if (!lock.held) return fail(err, library_error);
     const LibraryCheck check = check_library_files(library);
     if (!check.index_exists && !check.data_exists && check.findings.empty()) {
         out << "No library in " << library.string() << "\n";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "library/library_lock.h"
 #include "tools/library_tool.h"
 
 int fail(std::ostream& err, const std::string& message) {
@@ -11,7 +12,12 @@ int fail(std::ostream& err, const std::string& message) {
     return TOOL_FAILURE;
 }
 
-bool open_library_in(const std::filesystem::path& directory, LibraryUse use, std::ostream& err) {
+OpenLibrary::~OpenLibrary() {
+    if (locked) unlock_library();
+}
+
+bool open_library_in(const std::filesystem::path& directory, LibraryUse use, OpenLibrary& library,
+                     std::ostream& err) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
         fail(err, directory.string() + ": no such directory");
@@ -20,6 +26,11 @@ bool open_library_in(const std::filesystem::path& directory, LibraryUse use, std
     // The library code finds the library beside a program path; any name
     // inside the directory will do.
     locate_library((directory / "ostrl115-lib").string().c_str());
+    library.locked = lock_library();
+    if (!library.locked) {
+        fail(err, std::string(library_error) + (use == LibraryUse::CHANGE ? "; nothing was changed" : ""));
+        return false;
+    }
     if (load_index()) return true;
     if (use == LibraryUse::CHANGE) {
         fail(err, "the library in " + directory.string() + " is damaged (" + library_error +
