@@ -35,11 +35,20 @@ bool zoom_fits(int n, int m, int column, int row) {
 }
 
 // The edit mode centres the box on its cursor, also near an edge; the main
-// loop's window always shows a box inside the picture.
+// loop's window always shows a box inside the picture, the nearest one.
 void bring_box_inside() {
     const int n = zoom_cells;
-    const int column = std::min(box_column(), SCREEN_WIDTH - n);
-    const int row = std::clamp(box_row(), 0, SCREEN_HEIGHT - n);
+    int column = box_column();
+    int row = box_row();
+    // A box centred on a cursor less than n / 2 columns from the left edge
+    // starts left of column 0, which the offset reads as the end of the row
+    // above; no box centred on a cursor starts that far right.
+    if (column >= SCREEN_WIDTH - n / 2) {
+        column -= SCREEN_WIDTH;
+        ++row;
+    }
+    column = std::clamp(column, 0, SCREEN_WIDTH - n);
+    row = std::clamp(row, 0, SCREEN_HEIGHT - n);
     zoom_source = row * SCREEN_WIDTH + column;
 }
 

@@ -706,4 +706,25 @@ TEST_F(EditModeTest, EnteringWithTheWindowShownDrawsItAroundTheCursor) {
     EXPECT_EQ(entry().picture[offset_of(left + 2 + 12 * 3, 2 + 1 * 3)], 0x80);
 }
 
+// After the edit mode the main loop's window opens on the box nearest the
+// cursor, inside the picture, also when the edit mode's box reached past an
+// edge.
+TEST_F(EditModeTest, TheMainLoopsBoxOpensNextToTheLastCursor) {
+    struct Case {
+        int cursor_x, cursor_y, column, row;
+    };
+    const Case cases[] = {{5, 100, 0, 80},   {19, 100, 0, 80},  {20, 100, 0, 80},    {160, 100, 140, 80},
+                          {315, 100, 280, 80}, {160, 5, 140, 0}, {5, 5, 0, 0},        {318, 198, 280, 160},
+                          {2, 198, 0, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor_x << ", " << c.cursor_y);
+        cursor_x = static_cast<int16_t>(c.cursor_x);
+        cursor_y = static_cast<int16_t>(c.cursor_y);
+        edit({});
+        toggle_zoom();
+        EXPECT_EQ(zoom_source, c.row * 320 + c.column);
+        toggle_zoom();
+    }
+}
+
 }  // namespace
