@@ -345,8 +345,9 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
     if (has_count && index_size > counted_size) {
         // Another program's records behind a count too small: the data they
         // point at is not this program's to drop.
-        std::snprintf(text, sizeof text, "holds %llu bytes behind the %u images it counts",
-                      static_cast<unsigned long long>(index_size - counted_size), listed);
+        std::snprintf(text, sizeof text, "holds %llu bytes behind the %u %s it counts",
+                      static_cast<unsigned long long>(index_size - counted_size), listed,
+                      listed == 1 ? "image" : "images");
         add_finding(shown, text);
         index_holds_more = true;
         whole = false;

@@ -1,6 +1,7 @@
 // Damaged library files are input like any other: what is sound in them
 // loads, the rest is left out and named in one line.
 #include <cerrno>
+#include <functional>
 
 #include "tests/library_files_fixture.h"
 
@@ -145,6 +146,48 @@ TEST_F(LibraryFilesDamage, NoIndexIsAnEmptyLibraryAndNoError) {
     EXPECT_EQ(pattern_count, 0);
     EXPECT_EQ(library_error[0], 0);
     EXPECT_EQ(pattern_table[3].length, 77);
+}
+
+// Records behind a count too small (another program's, or a count cut
+// down): a change writing only the counted records would drop the others
+// and their streams, so the library is damaged and refuses every change.
+TEST_F(LibraryFilesDamage, AnIndexHoldingMoreThanItsCountRefusesEveryChange) {
+    const Bytes data = stream_of(204, 1);
+    const std::vector<Record> three = {{"one", 0, 50}, {"two", 50, 100}, {"three", 150, 54}};
+    Bytes stray = index_file({{"one", 0, 50}});
+    stray.insert(stray.end(), {7, 7, 7});
+    struct Case {
+        const char* what;
+        Bytes index;
+        std::vector<std::string> loaded;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a count of 0 before three records", index_file(three, 0), {}, "holds 60 bytes behind the 0 images it counts"},
+        {"a count of 2 before three records", index_file(three, 2), {"one", "two"},
+         "holds 20 bytes behind the 2 images it counts"},
+        {"three bytes behind the one record", stray, {"one"}, "holds 3 bytes behind the 1 image it counts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_files({data, c.index});
+        EXPECT_FALSE(load_index());
+        EXPECT_EQ(std::string(library_error), std::string("OSTRL.NDX: ") + c.said);
+        EXPECT_EQ(table_names(), c.loaded);
+        const Files before = files();
+        const std::pair<const char*, std::function<bool()>> changes[] = {
+            {"save", [&] { return save("added", stream_of(4, 2)); }},
+            {"save over", [&] { return pattern_count > 0 && replace(0, "one", stream_of(4, 2)); }},
+            {"delete", [&] { return pattern_count > 0 && delete_image(0); }},
+            {"rename", [&] { return pattern_count > 0 && rename_image(0, "renamed"); }},
+        };
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(change());
+            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(strays().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -198,4 +198,23 @@ TEST(LibraryFailures, AMissingDataFileIsReportedAtStartAndOnRestore) {
     EXPECT_EQ(end.find_first_not_of('\0'), std::string::npos);  // nothing stale was loaded
 }
 
+TEST(LibraryFailures, AnIndexHoldingMoreThanItCountsIsReportedAndNeverWritten) {
+    HeadlessRun run = new_run_directory();
+    write_library(run.directory, three_images());
+    Bytes index = read_bytes(run.path("OSTRL.NDX"));
+    index[0] = 0;  // the three records stay behind a count of none
+    write_bytes(run.path("OSTRL.NDX"), index);
+    const Bytes data = read_bytes(run.path("OSTRL.DAT"));
+    run_headless_in(run, "dump text start.txt\nkey x\nkey S\nkey F2\nline new\ndump text save.txt\nkey x\nkey Esc\n",
+                    {}, {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(screen_line(run, "start.txt", 16).find("Library damaged: OSTRL.NDX: holds 60 bytes behind the 0 images"),
+              std::string::npos)
+        << run.file("start.txt");
+    EXPECT_NE(screen_line(run, "save.txt", 16).find("Could not save: OSTRL.NDX: holds 60 bytes"), std::string::npos)
+        << run.file("save.txt");
+    EXPECT_EQ(read_bytes(run.path("OSTRL.NDX")), index);
+    EXPECT_EQ(read_bytes(run.path("OSTRL.DAT")), data);
+}
+
 }  // namespace
