@@ -28,6 +28,15 @@
 // index over OSTRL.NDX in place; apso.ndx stays until that copy is synced,
 // so a kill meanwhile still finishes the change at the next load.
 //
+// Other processes (a second copy of the program, the library tool) change
+// the same files, so no change is made from what was read earlier: each one
+// takes the lock of the library's directory (library_lock.h), finishes or
+// undoes a change cut short, reads the index afresh, finds the caller's
+// chosen image in it again, and only then writes. The directory is synced
+// after the data file's rename, so that it reaches the disk before the
+// index's (an index in place beside the old data file would be damage), and
+// after the last rename, so that the change survives a power cut.
+//
 // The in-memory state is changed only once the files are: pattern_table
 // (sorted) and the same records in the order they stand in the file, which
 // the next change writes from. After a change the table is set from the
