@@ -1,9 +1,9 @@
 #include "control/main_loop.h"
 
-#include "control/settings.h"
+#include "state/settings.h"
 #include "engine/cells.h"
 #include "engine/generation.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 #include "play/edit_mode.h"
 #include "play/idle.h"
 #include "screens/help.h"
@@ -12,12 +12,8 @@
 #include "screens/zoom.h"
 
 uint16_t paused = 0;
-uint32_t generation_count = 1;
 uint16_t dull_count = 0;
 uint16_t last_activity = 0;
-uint32_t run_start = 0;
-uint32_t key_time = 0;
-uint32_t resume_time = 0;
 
 namespace {
 

@@ -4,16 +4,12 @@
 
 #include <cstdint>
 
-#include "play/input.h"
+#include "screens/input.h"
+#include "state/run_state.h"
 
 extern uint16_t paused;
-extern uint32_t generation_count;  // shown by the help screen
 extern uint16_t dull_count;        // generations whose activity equalled the one before
 extern uint16_t last_activity;     // births + deaths of the last generation
-// Clock readings (ms) that keep key_time - run_start the time spent running.
-extern uint32_t run_start;
-extern uint32_t key_time;
-extern uint32_t resume_time;
 
 // Runs until ESC.
 void run_main_loop();

@@ -4,21 +4,20 @@
 #include <cstring>
 
 #include "control/main_loop.h"
-#include "control/settings.h"
-#include "control/startup.h"
+#include "screens/status.h"
+#include "state/settings.h"
 #include "engine/cells.h"
 #include "engine/generation.h"
 #include "library/image_buffers.h"
-#include "library/library_start.h"
+#include "library_screens/library_start.h"
 #include "play/benchmark.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/palette.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"
 #include "screens/zoom.h"
 
 uint8_t saved_video_mode = MODE_START_TEXT;
-void (*status_step_routine)() = nullptr;
 
 namespace {
 

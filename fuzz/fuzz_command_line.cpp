@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "control/settings.h"
+#include "state/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "play/benchmark.h"
 

@@ -25,8 +25,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "library/file_io.h"
+#include "library/file_faults.h"
 #include "library/library_files.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 
 namespace {
 

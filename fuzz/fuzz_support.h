@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "control/startup.h"
+#include "control/program_main.h"
 #include "engine/cells.h"
 #include "host/machine.h"
 #include "library/image_buffers.h"

@@ -1,4 +1,5 @@
 #include "library/file_io.h"
+#include "library/file_faults.h"
 
 #include <cerrno>
 #include <cstdio>

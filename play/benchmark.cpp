@@ -3,12 +3,12 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "control/settings.h"
-#include "control/startup.h"
+#include "state/settings.h"
+#include "control/program_main.h"
 #include "engine/cells.h"
 #include "engine/generation.h"
 #include "library/library_files.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 #include "screens/pc.h"
 
 uint16_t bench_generations = 0;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "control/settings.h"
+#include "state/settings.h"
 #include "engine/cells.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/help.h"
 #include "screens/palette.h"
 #include "screens/pc.h"

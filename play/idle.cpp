@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "control/settings.h"
+#include "state/settings.h"
 #include "engine/cells.h"
 #include "library/library_files.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 #include "play/edit_mode.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "control/main_loop.h"
+#include "state/run_state.h"
 #include "engine/cells.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/pc.h"
 #include "screens/status.h"
 #include "screens/text_draw.h"

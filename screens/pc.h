@@ -1,8 +1,17 @@
 // The PC services the program reaches the machine through: BIOS video and
 // keyboard, the VGA adapter, the mouse driver, DOS memory blocks, the clocks
 // and the C library's random numbers. Two hosts implement this interface: the
-// SDL window and the scripted headless host. Nothing else of the platform is
-// used by the program.
+// SDL window and the scripted headless host.
+//
+// One more seam reaches the platform: the pattern library's files, through
+// library/file_io.h (POSIX open, pread, write, fsync, rename, unlink, stat and
+// flock on the library's directory, all in library/file_io.cpp) and
+// std::filesystem in locate_library (library/library_files.cpp), which finds
+// the directory of the running program. A new host must give the program a
+// POSIX-like file system for these. Besides the two, the program uses only
+// the C++ standard library (standard output for the usage text and the
+// benchmark, calendar time through the host). Nothing else of the platform
+// is used by the program.
 #pragma once
 
 #include <cstdint>

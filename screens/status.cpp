@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "control/startup.h"
 #include "engine/cells.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/pc.h"
 #include "screens/text_draw.h"
+
+void (*status_step_routine)() = nullptr;
 
 void show_status() {
     total_sites = 0;

@@ -11,7 +11,7 @@
 
 #include "host/default_palette.h"
 #include "play/edit_mode.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/palette.h"
 #include "tests/program_fixture.h"
 

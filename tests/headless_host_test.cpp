@@ -5,7 +5,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/key_names.h"
 #include "host/headless/script.h"
-#include "play/input.h"
+#include "screens/input.h"
 
 namespace {
 

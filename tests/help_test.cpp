@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "control/main_loop.h"
-#include "control/startup.h"
+#include "control/program_main.h"
+#include "screens/status.h"
 #include "engine/generation.h"
 #include "screens/help.h"
 #include "screens/text_draw.h"

@@ -1,7 +1,7 @@
 // Keystrokes into KeyCodes, and the edit mode's key-or-motion read.
 #include <gtest/gtest.h>
 
-#include "play/input.h"
+#include "screens/input.h"
 #include "tests/fake_host.h"
 
 namespace {

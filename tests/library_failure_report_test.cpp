@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "library/file_io.h"
+#include "library/file_faults.h"
 #include "library/image_buffers.h"
 #include "library/library_files.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 #include "screens/pc.h"
 #include "tests/library_bytes.h"
 #include "tests/program_fixture.h"

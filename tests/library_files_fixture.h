@@ -20,6 +20,7 @@
 
 #include "engine/cells.h"
 #include "library/file_io.h"
+#include "library/file_faults.h"
 #include "library/image_buffers.h"
 #include "library/library_files.h"
 

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "library/file_io.h"
+#include "library/file_faults.h"
 #include "library/image_buffers.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 #include "tests/library_bytes.h"
 #include "tests/library_files_fixture.h"
 #include "tests/program_fixture.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "library/library_files.h"
-#include "library/picker.h"
-#include "play/input.h"
+#include "library_screens/picker.h"
+#include "screens/input.h"
 #include "screens/pc.h"
 #include "tests/fake_host.h"
 

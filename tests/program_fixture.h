@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "control/settings.h"
+#include "state/settings.h"
 #include "engine/cells.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"

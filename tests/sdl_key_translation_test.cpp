@@ -6,7 +6,7 @@
 
 #include "host/cp437.h"
 #include "host/sdl/key_translation.h"
-#include "play/input.h"
+#include "screens/input.h"
 
 namespace {
 

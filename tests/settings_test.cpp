@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/settings.h"
+#include "state/settings.h"
 
 namespace {
 

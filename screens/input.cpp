@@ -1,4 +1,4 @@
-#include "play/input.h"
+#include "screens/input.h"
 
 #include "screens/pc.h"
 

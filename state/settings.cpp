@@ -1,4 +1,4 @@
-#include "control/settings.h"
+#include "state/settings.h"
 
 #include <cstdio>
 

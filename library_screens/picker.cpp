@@ -1,10 +1,10 @@
-#include "library/picker.h"
+#include "library_screens/picker.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "library/library_files.h"
-#include "play/input.h"
+#include "screens/input.h"
 #include "screens/pc.h"
 #include "screens/text_draw.h"
 

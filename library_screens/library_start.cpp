@@ -1,11 +1,11 @@
-#include "library/library_start.h"
+#include "library_screens/library_start.h"
 
 #include <cstring>
 
 #include "library/library_files.h"
 #include "library/library_lock.h"
-#include "library/picker.h"
-#include "library/save_restore.h"
+#include "library_screens/picker.h"
+#include "library_screens/save_restore.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"
 

@@ -1,12 +1,12 @@
-#include "library/save_restore.h"
+#include "library_screens/save_restore.h"
 
 #include <cstring>
 
-#include "control/main_loop.h"
+#include "state/run_state.h"
 #include "engine/cells.h"
 #include "library/image_buffers.h"
 #include "library/packing.h"
-#include "library/picker.h"
+#include "library_screens/picker.h"
 #include "screens/pc.h"
 #include "screens/text_draw.h"
 #include "screens/text_screen.h"
