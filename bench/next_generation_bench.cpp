@@ -32,7 +32,7 @@
 #include "engine/packed_ring.h"
 #include "engine/plane_state.h"
 #include "engine/step_kernels.h"
-#include "tests/straight_step.h"
+#include "tests/support/straight_step.h"
 
 namespace {
 

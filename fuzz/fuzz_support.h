@@ -13,7 +13,7 @@
 
 #include "control/program_main.h"
 #include "engine/cells.h"
-#include "host/machine.h"
+#include "host/machine/machine.h"
 #include "library/image_buffers.h"
 #include "screens/pc.h"
 #include "screens/text_screen.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "host/png_writer.h"
+#include "host/render/png_writer.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
 #include "tools/field_images.h"

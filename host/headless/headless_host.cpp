@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/dumps.h"
+#include "host/render/dumps.h"
 
 namespace {
 

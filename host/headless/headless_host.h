@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/headless/script.h"
-#include "host/machine.h"
+#include "host/machine/machine.h"
 
 struct HeadlessOptions {
     std::string script_path;

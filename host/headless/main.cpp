@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
+#include "host/start/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/options.h"
 

@@ -1,6 +1,6 @@
 #include "host/headless/options.h"
 
-#include "host/command_line.h"
+#include "host/start/command_line.h"
 
 #include <cerrno>
 #include <cstdlib>

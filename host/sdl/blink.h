@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/screen_render.h"
+#include "host/render/screen_render.h"
 
 // A VGA toggles blinking characters every 16 frames of 70 Hz and the cursor
 // every 8.

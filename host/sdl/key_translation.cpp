@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "host/cp437.h"
+#include "host/render/cp437.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/console_font.h"
+#include "host/start/command_line.h"
+#include "host/render/console_font.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_options.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/png_writer.h"
+#include "host/render/png_writer.h"
 #include "host/sdl/blink.h"
 
 namespace {

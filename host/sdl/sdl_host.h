@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/console_font.h"
-#include "host/machine.h"
-#include "host/screen_render.h"
+#include "host/render/console_font.h"
+#include "host/machine/machine.h"
+#include "host/render/screen_render.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/sdl_options.h"
 #include "host/sdl/speed.h"

@@ -1,6 +1,6 @@
 #include "host/sdl/sdl_options.h"
 
-#include "host/command_line.h"
+#include "host/start/command_line.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/screen_render.h"
+#include "host/render/screen_render.h"
 
 class Window {
 public:

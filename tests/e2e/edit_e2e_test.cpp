@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/e2e/headless_run.h"
-#include "tests/png_reader.h"
-#include "tests/reference_life.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/reference_life.h"
 
 namespace {
 

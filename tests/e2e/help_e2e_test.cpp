@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/e2e/headless_run.h"
-#include "tests/golden.h"
+#include "tests/support/golden.h"
 
 namespace {
 

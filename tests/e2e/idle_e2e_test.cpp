@@ -3,7 +3,7 @@
 
 #include "screens/pc.h"
 #include "tests/e2e/headless_run.h"
-#include "tests/library_bytes.h"
+#include "tests/support/library_bytes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "tests/e2e/headless_run.h"
-#include "tests/golden.h"
-#include "tests/library_bytes.h"
+#include "tests/support/golden.h"
+#include "tests/support/library_bytes.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "tests/e2e/headless_run.h"
-#include "tests/library_bytes.h"
-#include "tests/library_files_fixture.h"
+#include "tests/support/library_bytes.h"
+#include "tests/support/library_files_fixture.h"
 #include "tools/library_check.h"
 #include "tools/library_tool.h"
 

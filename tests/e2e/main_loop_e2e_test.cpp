@@ -2,11 +2,11 @@
 // the default colours and the Life gradient.
 #include <gtest/gtest.h>
 
-#include "host/default_palette.h"
+#include "host/machine/default_palette.h"
 #include "screens/pc.h"
 #include "tests/e2e/headless_run.h"
-#include "tests/png_reader.h"
-#include "tests/reference_life.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/reference_life.h"
 
 namespace {
 

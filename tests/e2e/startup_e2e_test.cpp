@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/headless_run.h"
-#include "tests/png_reader.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 

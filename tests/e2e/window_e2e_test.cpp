@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/png_reader.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 

@@ -1,0 +1,40 @@
+#include "host/start/command_line.h"
+
+#include <cstdio>
+
+#include "control/program_main.h"
+
+bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
+                        const std::function<bool(const std::string&, const std::string&)>& valued,
+                        std::vector<std::string>& program_arguments, std::string& error) {
+    int index = 1;
+    for (; index < argc; ++index) {
+        const std::string option = argv[index];
+        if (option == "--") {
+            ++index;
+            break;
+        }
+        if (option.compare(0, 2, "--") != 0) break;
+        if (flag(option)) continue;
+        if (index + 1 >= argc) {
+            error = option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++index];
+        if (!valued(option, value)) {
+            if (error.empty()) error = "unknown option or bad value: " + option + " " + value;
+            return false;
+        }
+    }
+    for (; index < argc; ++index) program_arguments.emplace_back(argv[index]);
+    return true;
+}
+
+int run_program(char* program_path, std::vector<std::string>& arguments) {
+    std::vector<char*> argv{program_path};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = program_main(static_cast<int>(argv.size() - 1), argv.data());
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,250 @@
+// The engine's packed step against the straightforward byte-wise step
+// (straight_step.h), generation by generation: cell bytes, picture,
+// counters and A_ALIVE as a set (ascending after a dense step). The packed
+// step keeps no touched list: A_EXIST and exist_count stay as they were.
+// Every test runs once with each set of inner loops this processor can run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/packed_ring.h"
+#include "engine/plane_state.h"
+#include "engine/step_kernels.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/reference_life.h"
+#include "tests/support/straight_step.h"
+
+namespace {
+
+class FastStepTest : public EngineTest, public ::testing::WithParamInterface<const StepKernels*> {
+protected:
+    void SetUp() override {
+        if (GetParam() == &AVX2_STEP_KERNELS && !avx2_step_kernels_usable())
+            GTEST_SKIP() << "this processor has no AVX2";
+        EngineTest::SetUp();
+        saved_kernels = step_kernels;
+        step_kernels = GetParam();
+    }
+    void TearDown() override {
+        if (saved_kernels == nullptr) return;  // skipped before the set-up
+        step_kernels = saved_kernels;
+        EngineTest::TearDown();
+    }
+
+    // Runs `straight` and then `fast` from the present state and expects
+    // the same results; leaves the fast step's result in place.
+    void compare_step(void (*straight)(), void (*fast)(), const std::string& what) {
+        SCOPED_TRACE(what);
+        const EngineSnapshot before = capture();
+        const bool dense = fast == dense_step || (fast == next_generation && before.live_cells >= 1000);
+        straight();
+        const EngineSnapshot expected = capture();
+        restore(before);
+        const std::vector<uint16_t> exist_before = exist;
+        fast();
+        const EngineSnapshot got = capture();
+        expect_same_generation(got, expected);
+        EXPECT_EQ(got.birth_colour, before.birth_colour);
+        if (dense) {
+            EXPECT_TRUE(std::is_sorted(got.alive.begin(), got.alive.end()))
+                << "A_ALIVE not ascending after a dense step";
+        }
+        EXPECT_EQ(got.exist_count, before.exist_count);
+        EXPECT_TRUE(exist == exist_before) << "A_EXIST written";
+        expect_invariants();
+    }
+
+    // Compares `generations` steps of next_generation, advancing the colour
+    // as the main loop does. Returns the live cells before each step.
+    std::vector<int> compare_run(int generations, const std::string& what) {
+        std::vector<int> live_before;
+        for (int generation = 0; generation < generations && !HasFailure(); ++generation) {
+            live_before.push_back(live_cells);
+            compare_step(straight_next_generation, next_generation,
+                         what + ", generation " + std::to_string(generation));
+            birth_colour = next_colour(birth_colour);
+        }
+        return live_before;
+    }
+
+    const StepKernels* saved_kernels = nullptr;
+};
+
+std::string kernels_name(const ::testing::TestParamInfo<const StepKernels*>& info) { return info.param->name; }
+
+INSTANTIATE_TEST_SUITE_P(FastStep, FastStepTest, ::testing::Values(&PORTABLE_STEP_KERNELS, &AVX2_STEP_KERNELS),
+                         kernels_name);
+
+struct Soup {
+    const char* name;
+    int x0, y0, w, h, one_in;
+    uint32_t seed;
+};
+
+}  // namespace
+
+TEST_P(FastStepTest, SoupsFollowTheStraightStep) {
+    const Soup soups[] = {
+        {"soup in the middle", 85, 25, 150, 150, 4, 11},
+        {"soup across the bottom-right corner", 250, 150, 140, 100, 3, 12},
+        {"soup across the left edge", -40, 60, 90, 80, 4, 13},
+        {"small soup across offset 0", -10, -10, 20, 20, 2, 14},
+        {"thin soup", 0, 0, 320, 200, 16, 15},
+    };
+    for (const Soup& soup : soups) {
+        set_live(random_square(soup.x0, soup.y0, soup.w, soup.h, soup.one_in, soup.seed));
+        total_sites = 0xFFFFFF00u;  // wraps during the run
+        birth_colour = 240;         // wraps too, past 0
+        compare_run(60, soup.name);
+    }
+}
+
+TEST_P(FastStepTest, FullFieldsFollowTheStraightStep) {
+    struct Fill {
+        const char* name;
+        int one_in;  // 1: every cell
+        uint32_t seed;
+    };
+    const Fill fills[] = {{"every cell", 1, 0}, {"half", 2, 21}, {"a quarter", 4, 22}, {"an eighth", 8, 23}};
+    for (const Fill& fill : fills) {
+        set_live(random_square(0, 0, 320, 200, fill.one_in, fill.seed));
+        compare_run(fill.one_in == 1 ? 3 : 30, fill.name);
+    }
+    // Every cell but one in 16: crowded and alive in most words.
+    std::vector<int> crowded;
+    std::mt19937 random(24);
+    for (int cell = 0; cell < FIELD_CELLS; ++cell)
+        if (random() % 16 != 0) crowded.push_back(cell);
+    set_live(crowded);
+    compare_run(10, "nearly full");
+}
+
+TEST_P(FastStepTest, SmallPatternsOnTheSeamsFollowTheStraightStep) {
+    struct Shape {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // (column, row) from the anchor
+    };
+    const Shape shapes[] = {
+        {"single cell", {{0, 0}}},
+        {"blinker", {{-1, 0}, {0, 0}, {1, 0}}},
+        {"block", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {"glider", {{1, -1}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+        {"R-pentomino", {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}}},
+        {"lightweight spaceship", {{0, -1}, {3, -1}, {4, 0}, {0, 1}, {4, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+    };
+    // Anchors on the seams: the first and last cell, the ends of rows 0
+    // and 1, the start of the last row, and one inside for comparison.
+    const int anchors[] = {0, 319, 320, 63679, 63999, 1, 639, 63680, 32160};
+    for (const Shape& shape : shapes) {
+        for (const int anchor : anchors) {
+            std::vector<int> offsets;
+            for (const auto& [dx, dy] : shape.cells) offsets.push_back(ring_cell(anchor % 320 + dx, anchor / 320 + dy));
+            set_live(offsets);
+            compare_run(24, std::string(shape.name) + " at " + std::to_string(anchor));
+        }
+    }
+}
+
+TEST_P(FastStepTest, FieldsCrossingTheThresholdFollowTheStraightStep) {
+    // Up: R-pentominoes 20 cells apart, 960 cells in all, grow past 1000.
+    std::vector<int> seeds;
+    for (int y = 10; y < 200 && seeds.size() < 960; y += 20)
+        for (int x = 10; x < 320 && seeds.size() < 960; x += 20)
+            for (const auto& [dx, dy] : {std::pair{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}})
+                seeds.push_back(ring_cell(x + dx, y + dy));
+    std::sort(seeds.begin(), seeds.end());
+    set_live(seeds);
+    const std::vector<int> growing = compare_run(40, "growing R-pentominoes");
+    // Down: a crowded soup that thins out below 1000.
+    set_live(random_square(128, 68, 64, 64, 2, 31));
+    const std::vector<int> thinning = compare_run(150, "thinning soup");
+
+    auto crosses = [](const std::vector<int>& live, bool upwards) {
+        for (size_t i = 1; i < live.size(); ++i)
+            if (upwards ? (live[i - 1] < 1000 && live[i] >= 1000) : (live[i - 1] >= 1000 && live[i] < 1000))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(crosses(growing, true)) << "the growing field never reached 1000 live cells";
+    EXPECT_TRUE(crosses(thinning, false)) << "the thinning field never fell below 1000 live cells";
+}
+
+TEST_P(FastStepTest, EachMethodFollowsItsStraightTwinOnAnyField) {
+    // The methods are also called directly, each on fields the other one
+    // would get: the sparse one on a crowded field, the dense one on a
+    // sparse field.
+    auto generation_name = [](const char* what, int generation) { return what + std::to_string(generation); };
+    set_live(random_square(0, 0, 320, 200, 3, 41));
+    for (int generation = 0; generation < 6; ++generation)
+        compare_step(straight_sparse_step, sparse_step, generation_name("sparse on a crowded field, ", generation));
+    set_live(random_square(150, 90, 12, 12, 3, 42));
+    for (int generation = 0; generation < 6; ++generation)
+        compare_step(straight_dense_step, dense_step, generation_name("dense on a sparse field, ", generation));
+    for (int generation = 0; generation < 6; ++generation)
+        compare_step(straight_sparse_step, sparse_step, generation_name("sparse after dense, ", generation));
+}
+
+TEST_P(FastStepTest, ChangesBetweenStepsAreSeen) {
+    // Other parts of the program change A_CELLS between steps and rebuild
+    // A_ALIVE, or leave it in another order; the engine is not told.
+    set_live(random_square(85, 25, 150, 150, 4, 51));
+    std::mt19937 random(52);
+    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+        compare_run(3, "round " + std::to_string(round));
+        switch (round % 5) {
+        case 0: {  // toggle cells anywhere, then rebuild
+            for (int i = 0; i < 40; ++i) cells[random() % FIELD_CELLS] ^= CELL_ALIVE;
+            rebuild_alive();
+            break;
+        }
+        case 1: {  // move one live cell to a dead one: same number of cells
+            const std::vector<int> live = nonzero_cells();
+            if (live.empty()) break;
+            int target = static_cast<int>(random() % FIELD_CELLS);
+            while (cells[target] != 0) target = (target + 1) % FIELD_CELLS;
+            cells[live[random() % live.size()]] = CELL_DEAD;
+            cells[target] = CELL_ALIVE;
+            rebuild_alive();
+            break;
+        }
+        case 2:  // the same cells listed in another order
+            std::shuffle(alive.begin(), alive.begin() + live_cells, random);
+            break;
+        case 3: {  // a new picture to draw into
+            static std::vector<uint8_t> other(FIELD_CELLS, 77);
+            picture = other;
+            engine_picture = picture.data();
+            break;
+        }
+        default:  // a cleared field with a new pattern
+            set_live(random_square(static_cast<int>(random() % 320), static_cast<int>(random() % 200), 40, 40, 3,
+                                   static_cast<uint32_t>(random())));
+            break;
+        }
+    }
+}
+
+TEST_P(FastStepTest, BarePlaneStepMatchesTheReference) {
+    // The benchmark's floor: the next state of the whole packed ring.
+    const std::vector<int> live = random_square(0, 0, 320, 200, 3, 61);
+    alignas(32) static uint64_t planes[2][PLANE_WORDS];
+    uint64_t* const now = planes[0] + STRIPS * PAD_GROUPS;
+    uint64_t* const next = planes[1] + STRIPS * PAD_GROUPS;
+    std::fill(planes[0], planes[0] + PLANE_WORDS, uint64_t{0});
+    std::vector<uint8_t> field(FIELD_CELLS, 0);
+    for (const int cell : live) {
+        now[word_slot(cell / 64)] |= uint64_t{1} << (cell % 64);
+        field[cell] = CELL_ALIVE;
+    }
+    fill_plane_pads(now);
+    GetParam()->next_state_bare(now, next);
+    std::vector<uint8_t> scratch(FIELD_CELLS, 0);
+    reference_step(field, scratch, 1);
+    int wrong = 0;
+    for (int cell = 0; cell < FIELD_CELLS; ++cell)
+        if (((next[word_slot(cell / 64)] >> (cell % 64)) & 1) != (field[cell] != 0 ? 1u : 0u)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
