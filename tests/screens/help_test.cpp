@@ -92,6 +92,17 @@ TEST_F(HelpTest, FiguresFrameSeparatorsAndNotice) {
     EXPECT_EQ(get_video_mode(), MODE_VGA_256);
 }
 
+// The rate is worked out in unsigned 32 bits, as the DOS program did: past
+// 4 294 967 generations the product wraps and the figure is wrong.
+TEST_F(HelpTest, TheRateWrapsInThirtyTwoBitsPastFourMillionGenerations) {
+    generation_count = 4295000;  // * 1000 wraps to 32704; the run took 4000 ms
+    taker.keystrokes = {0x1E78};
+    show_help();
+    ASSERT_EQ(taker.screens.size(), 1u);
+    EXPECT_EQ(row_text(taker.screens[0], 1, 44, 4), "0008");
+    EXPECT_EQ(row_text(taker.screens[0], 1, 15, 4), "5160");  // the low 16 bits, 35160, in 4 digits
+}
+
 TEST_F(HelpTest, HiddenLinesThenANormalPageAgain) {
     taker.keystrokes = {HIDDEN_LINES_KEY, 0x1E78, 0x1E78};
     show_help();
