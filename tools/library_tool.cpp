@@ -13,6 +13,7 @@
 #include "tools/field_images.h"
 #include "tools/library_check.h"
 #include "tools/pattern_formats.h"
+#include "tools/pattern_sources.h"
 #include "tools/tool_buffers.h"
 #include "tools/tool_support.h"
 
@@ -59,11 +60,72 @@ bool check_new_name(const std::string& name, std::ostream& err) {
     return true;
 }
 
-std::string name_for(const ImportOptions& options, const Pattern& pattern) {
-    std::string name = options.name;
-    if (name.empty()) name = pattern.name;
-    if (name.empty()) name = fs::path(options.file).stem().string();
-    return stored_name(name);
+// The name that the pattern or its source gives, as stored.
+std::string name_from(const Pattern& pattern, const std::string& source) {
+    return stored_name(pattern.name.empty() ? fallback_name(source) : pattern.name);
+}
+
+// The name itself, or when the library has it, the smallest suffix ~2, ~3,
+// ... that frees it within 13 characters: the files of one family
+// ("rabbits-relation-17423", "rabbits-relation-17465") often share their
+// first 13, and a loop over a collection must not skip any of them. A
+// library of at most 255 images always leaves one of ~2 to ~257 free.
+std::string free_name(const std::string& name) {
+    if (find_image(name) < 0) return name;
+    for (int n = 2;; ++n) {
+        const std::string suffix = "~" + std::to_string(n);
+        const std::string candidate = name.substr(0, NAME_BYTES - suffix.size()) + suffix;
+        if (find_image(candidate) < 0) return candidate;
+    }
+}
+
+enum class ImportOutcome { IMPORTED, TOO_LARGE, REFUSED };
+
+ImportOutcome import_one(const fs::path& library, const ImportOptions& options, const std::string& source,
+                         std::ostream& out, std::ostream& err) {
+    LibraryBuffers buffers;
+    OpenLibrary opened;
+    Pattern pattern;
+    std::string error;
+    if (!read_pattern_source(source, *options.standard_input, pattern, error)) {
+        fail(err, error);
+        return is_too_large_error(error) ? ImportOutcome::TOO_LARGE : ImportOutcome::REFUSED;
+    }
+    int x = 0;
+    int y = 0;
+    if (options.at_given) {
+        x = options.x;
+        y = options.y;
+    } else if (options.centre) {
+        x = (FIELD_WIDTH - pattern.width) / 2;
+        y = (FIELD_HEIGHT - pattern.height) / 2;
+    } else {
+        default_position(pattern, x, y);
+    }
+    Field field;
+    if (!place_pattern(pattern, x, y, field, error)) {
+        fail(err, source + ": " + error);
+        return ImportOutcome::REFUSED;
+    }
+    if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return ImportOutcome::REFUSED;
+    // A name the user chose is refused when taken: a suffix would surprise.
+    const std::string wanted = options.name.empty() ? name_from(pattern, source) : stored_name(options.name);
+    const std::string name = options.name.empty() ? free_name(wanted) : wanted;
+    if (!check_new_name(name, err)) return ImportOutcome::REFUSED;
+    if (pattern_count >= PATTERN_CAPACITY) {
+        fail(err, "the library is full: it holds " + std::to_string(PATTERN_CAPACITY) + " images");
+        return ImportOutcome::REFUSED;
+    }
+    const uint16_t length = pack_field(field);
+    if (!append_image(name.c_str(), length)) {
+        fail(err, "cannot import " + source + ": " + library_error);
+        return ImportOutcome::REFUSED;
+    }
+    out << "Imported \"" << shown_name(name) << "\"";
+    if (name != wanted) out << " (\"" << shown_name(wanted) << "\" is taken)";
+    out << ": " << cells_text(static_cast<int>(pattern.cells.size())) << ", "
+        << place_text(pattern.width, pattern.height, x, y) << "\n";
+    return ImportOutcome::IMPORTED;
 }
 
 bool write_text_file(const std::string& path, const std::string& text, std::ostream& err) {
@@ -141,34 +203,26 @@ int show_command(const fs::path& library, const std::string& name, const std::st
 }
 
 int import_command(const fs::path& library, const ImportOptions& options, std::ostream& out, std::ostream& err) {
-    LibraryBuffers buffers;
-    OpenLibrary opened;
-    Pattern pattern;
-    std::string error;
-    if (!read_pattern_file(options.file, pattern, error)) return fail(err, error);
-    int x = 0;
-    int y = 0;
-    if (options.at_given) {
-        x = options.x;
-        y = options.y;
-    } else if (options.centre) {
-        x = (FIELD_WIDTH - pattern.width) / 2;
-        y = (FIELD_HEIGHT - pattern.height) / 2;
-    } else {
-        default_position(pattern, x, y);
+    int imported = 0;
+    int too_large = 0;
+    int refused = 0;
+    for (const std::string& source : options.sources) {
+        switch (import_one(library, options, source, out, err)) {
+        case ImportOutcome::IMPORTED:
+            ++imported;
+            break;
+        case ImportOutcome::TOO_LARGE:
+            ++too_large;
+            break;
+        case ImportOutcome::REFUSED:
+            ++refused;
+            break;
+        }
     }
-    Field field;
-    if (!place_pattern(pattern, x, y, field, error)) return fail(err, options.file + ": " + error);
-    const std::string name = name_for(options, pattern);
-    if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
-    if (!check_new_name(name, err)) return TOOL_FAILURE;
-    if (pattern_count >= PATTERN_CAPACITY)
-        return fail(err, "the library is full: it holds " + std::to_string(PATTERN_CAPACITY) + " images");
-    const uint16_t length = pack_field(field);
-    if (!append_image(name.c_str(), length)) return fail(err, "cannot import " + options.file + ": " + library_error);
-    out << "Imported \"" << shown_name(name) << "\": " << cells_text(static_cast<int>(pattern.cells.size())) << ", "
-        << place_text(pattern.width, pattern.height, x, y) << "\n";
-    return TOOL_SUCCESS;
+    if (options.sources.size() > 1)
+        out << imported << " imported, " << too_large << " refused as too large for the " << FIELD_WIDTH << " x "
+            << FIELD_HEIGHT << " field, " << refused << " refused for another reason\n";
+    return too_large + refused == 0 ? TOOL_SUCCESS : TOOL_FAILURE;
 }
 
 int export_command(const fs::path& library, const std::string& name, const std::string& rle_path, std::ostream& out,

@@ -17,6 +17,9 @@ extern const char* const LIBRARY_TOOL_USAGE;
 
 // One command line (the arguments after the program's path). The library
 // is the one beside the program unless --dir names another directory.
+// `import -` reads `in`; without it, std::cin.
+int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
+                     std::ostream& out, std::ostream& err);
 int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
 
@@ -24,8 +27,10 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
 std::filesystem::path default_library_directory(const std::string& program_path);
 
 struct ImportOptions {
-    std::string file;
-    std::string name;  // empty: from the file
+    // Pattern files, "-" for standard_input, "apgcode:CODE" (tools/pattern_sources.h).
+    std::vector<std::string> sources;
+    std::istream* standard_input = nullptr;
+    std::string name;  // empty: from the file, made free with a suffix ~2, ~3, ...
     bool at_given = false;
     int x = 0;  // the top left of the pattern's box, when at_given
     int y = 0;
@@ -37,6 +42,8 @@ int list_command(const std::filesystem::path& library, std::ostream& out, std::o
 // As text cropped to the live cells, or as a 320 x 200 PNG when png_path is not empty.
 int show_command(const std::filesystem::path& library, const std::string& name, const std::string& png_path,
                  std::ostream& out, std::ostream& err);
+// Each source in turn, going on after one that fails; with more than one,
+// a summary line at the end. TOOL_FAILURE when any failed.
 int import_command(const std::filesystem::path& library, const ImportOptions& options, std::ostream& out,
                    std::ostream& err);
 // To `out` when rle_path is empty.

@@ -1,6 +1,7 @@
 #include "tools/pattern_cells.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -39,12 +40,16 @@ void CellCollector::add_run(int64_t x, int64_t y, int64_t count) {
     }
 }
 
-bool CellCollector::finish(const std::string& source, Pattern& pattern, std::string& error) const {
+bool CellCollector::finish(const std::string& source, Pattern& pattern, std::string& error,
+                           bool empty_allowed) const {
     const int64_t width = any_ ? right_ - left_ + 1 : 0;
     const int64_t height = any_ ? bottom_ - top_ + 1 : 0;
     if (width > FIELD_WIDTH || height > FIELD_HEIGHT || too_many_) {
-        error = source + ": " + std::to_string(width) + " x " + std::to_string(height) + " does not fit the " +
-                std::to_string(FIELD_WIDTH) + " x " + std::to_string(FIELD_HEIGHT) + " field";
+        error = too_large_error(source, width, height);
+        return false;
+    }
+    if (!any_ && !empty_allowed) {
+        error = source + ": no live cells";
         return false;
     }
     pattern.width = static_cast<int>(width);
@@ -78,8 +83,79 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+std::string_view without_trailing_blanks(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::string lowercase(std::string_view text) {
+    std::string out;
+    for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::string error_at(const std::string& source, int line, int column, const std::string& what) {
     return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+}
+
+std::string quoted_line(std::string_view line) {
+    constexpr size_t LONGEST_QUOTE = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < line.size() && i < LONGEST_QUOTE; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 32 && byte < 127) {
+            out += line[i];
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        }
+    }
+    return out + (line.size() > LONGEST_QUOTE ? "...'" : "'");
+}
+
+bool refuse_blank_text(std::string_view text, const std::string& source, std::string& error) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (!trim(text).empty()) return false;
+    error = source + ": the file is empty";
+    return true;
+}
+
+namespace {
+
+std::string does_not_fit() {
+    return " does not fit the " + std::to_string(FIELD_WIDTH) + " x " + std::to_string(FIELD_HEIGHT) + " field";
+}
+
+}  // namespace
+
+std::string too_large_error(const std::string& source, int64_t width, int64_t height) {
+    return source + ": " + std::to_string(width) + " x " + std::to_string(height) + does_not_fit();
+}
+
+bool is_too_large_error(const std::string& error) { return error.ends_with(does_not_fit()); }
+
+bool read_signed_number(std::string_view text, size_t& i, int64_t& value) {
+    constexpr int64_t LARGEST_NUMBER = 1000000000;
+    const auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (!digit(i)) return false;
+    value = 0;
+    while (digit(i)) {
+        value = value * 10 + (text[i++] - '0');
+        if (value > LARGEST_NUMBER) return false;
+    }
+    if (negative) value = -value;
+    return true;
+}
+
+bool names_life(std::string_view rule) {
+    std::string plain;
+    for (char c : rule)
+        if (c != ' ' && c != '\t') plain += c;
+    plain = lowercase(plain);
+    return plain == "b3/s23" || plain == "23/3";
 }
 
 std::string shown_character(char c) {

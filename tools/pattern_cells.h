@@ -1,5 +1,6 @@
-// What the three pattern readers share: the live cells as they are found,
-// made into a Pattern, and the lines of a file with their numbers.
+// What the pattern readers share: the live cells as they are found, made
+// into a Pattern, the lines of a file with their numbers, and the messages
+// that every reader gives alike.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,10 @@
 class CellCollector {
 public:
     void add_run(int64_t x, int64_t y, int64_t count);
-    // The cells relative to their box, or false when the box does not fit.
-    bool finish(const std::string& source, Pattern& pattern, std::string& error) const;
+    // The cells relative to their box, or false when the box does not fit
+    // or, unless empty_allowed, when there are no cells at all: a file that
+    // gives nothing to import is broken or cut short.
+    bool finish(const std::string& source, Pattern& pattern, std::string& error, bool empty_allowed = false) const;
     // The box's top left in the file's own coordinates (0, 0 without cells).
     int64_t left() const { return any_ ? left_ : 0; }
     int64_t top() const { return any_ ? top_ : 0; }
@@ -39,7 +42,28 @@ struct TextLine {
 std::vector<TextLine> split_lines(std::string_view text);
 
 std::string_view trim(std::string_view text);
+// Editors leave spaces and tabs at line ends; they are no cells.
+std::string_view without_trailing_blanks(std::string_view text);
+std::string lowercase(std::string_view text);
 // "source:line:column: what"
 std::string error_at(const std::string& source, int line, int column, const std::string& what);
 // The character as a message shows it: 'q', or a byte value when it cannot be seen.
 std::string shown_character(char c);
+// A line of a file as a message quotes it: '#Life 1.05', at most 40
+// characters, bytes that cannot be seen as \xNN.
+std::string quoted_line(std::string_view line);
+
+// "source: the file is empty" when the text holds nothing but blanks and
+// line ends; every reader starts with it.
+bool refuse_blank_text(std::string_view text, const std::string& source, std::string& error);
+// "source: 400 x 10 does not fit the 320 x 200 field", which
+// is_too_large_error recognises.
+std::string too_large_error(const std::string& source, int64_t width, int64_t height);
+
+// An optionally signed decimal of at most 1000000000 (far beyond any
+// field, so that positions never overflow) at text[i]; i moves past it.
+bool read_signed_number(std::string_view text, size_t& i, int64_t& value);
+
+// Life under its usual names, B3/S23 or survival first 23/3, in either case
+// and with blanks anywhere.
+bool names_life(std::string_view rule);

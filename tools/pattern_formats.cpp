@@ -1,8 +1,8 @@
 // The plaintext and Life 1.06 readers, and the choice of reader by a file's
-// extension. RLE has a file of its own (rle_reader.cpp, rle_writer.cpp).
+// first line or extension. RLE, Life 1.05 and apgcodes have files of their
+// own (rle_reader.cpp, life105_reader.cpp, apgcode_reader.cpp).
 #include "tools/pattern_formats.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,33 +12,9 @@
 
 #include "tools/pattern_cells.h"
 
-namespace {
-
-constexpr int64_t LARGEST_COORDINATE = 1000000000;
-
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// An optionally signed integer at text[i]; i moves past it.
-bool read_coordinate(std::string_view text, size_t& i, int64_t& value) {
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-    value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i++] - '0');
-        if (value > LARGEST_COORDINATE) return false;
-    }
-    if (negative) value = -value;
-    return true;
-}
-
-}  // namespace
-
 bool parse_plaintext(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
     pattern = Pattern{};
+    if (refuse_blank_text(text, source, error)) return false;
     CellCollector cells;
     std::string name;
     int64_t row = 0;
@@ -47,10 +23,7 @@ bool parse_plaintext(const std::string& text, const std::string& source, Pattern
             if (line.text.starts_with("!Name:") && name.empty()) name = std::string(trim(line.text.substr(6)));
             continue;
         }
-        // Editors leave spaces at line ends; they are no cells.
-        std::string_view cells_text = line.text;
-        while (!cells_text.empty() && (cells_text.back() == ' ' || cells_text.back() == '\t'))
-            cells_text.remove_suffix(1);
+        const std::string_view cells_text = without_trailing_blanks(line.text);
         for (size_t i = 0; i < cells_text.size(); ++i) {
             const char c = cells_text[i];
             if (c == 'O' || c == '*')
@@ -70,14 +43,15 @@ bool parse_plaintext(const std::string& text, const std::string& source, Pattern
 
 bool parse_life106(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
     pattern = Pattern{};
+    if (refuse_blank_text(text, source, error)) return false;
     CellCollector cells;
     bool header_seen = false;
     for (const TextLine& line : split_lines(text)) {
         const std::string_view content = trim(line.text);
         if (!header_seen) {
             if (content.empty()) continue;
-            if (lowercase(std::string(content)) != "#life 1.06") {
-                error = error_at(source, line.number, 1, "not a Life 1.06 file (the first line is #Life 1.06)");
+            if (lowercase(content) != "#life 1.06") {
+                error = error_at(source, line.number, 1, "not a Life 1.06 file: its first line is " + quoted_line(content));
                 return false;
             }
             header_seen = true;
@@ -89,11 +63,11 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
         int64_t x = 0;
         int64_t y = 0;
         while (i < row.size() && (row[i] == ' ' || row[i] == '\t')) ++i;
-        bool ok = read_coordinate(row, i, x);
+        bool ok = read_signed_number(row, i, x);
         if (ok) {
             const size_t before = i;
             while (i < row.size() && (row[i] == ' ' || row[i] == '\t')) ++i;
-            ok = i > before && read_coordinate(row, i, y);
+            ok = i > before && read_signed_number(row, i, y);
         }
         if (ok) {
             while (i < row.size() && (row[i] == ' ' || row[i] == '\t')) ++i;
@@ -105,23 +79,66 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
         }
         cells.add_run(x, y, 1);
     }
-    if (!header_seen) {
-        error = source + ": not a Life 1.06 file (the first line is #Life 1.06)";
-        return false;
-    }
     return cells.finish(source, pattern, error);
 }
 
-bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error) {
+namespace {
+
+bool is_rle_header(std::string_view line) {
+    if (line.empty() || (line[0] != 'x' && line[0] != 'X')) return false;
+    line.remove_prefix(1);
+    return trim(line).starts_with('=');
+}
+
+}  // namespace
+
+PatternFormat format_by_first_line(std::string_view text) {
+    for (const TextLine& line : split_lines(text)) {
+        const std::string_view first = trim(line.text);
+        if (first.empty()) continue;
+        const std::string folded = lowercase(first);
+        if (folded == "#life 1.05") return PatternFormat::LIFE_105;
+        if (folded == "#life 1.06") return PatternFormat::LIFE_106;
+        if (first.starts_with('!')) return PatternFormat::PLAINTEXT;
+        // RLE's own comment lines: name, comment, author, rule, extensions.
+        if (is_rle_header(first) || (first.size() > 1 && first[0] == '#' && std::strchr("CcNOr", first[1]) != nullptr))
+            return PatternFormat::RLE;
+        // Rows of dead and live cells are no RLE and no Life 1.06.
+        if (first.find_first_not_of(".O*") == std::string_view::npos) return PatternFormat::PLAINTEXT;
+        return PatternFormat::UNKNOWN;
+    }
+    return PatternFormat::UNKNOWN;
+}
+
+PatternFormat format_by_extension(const std::string& path) {
     const std::string extension = lowercase(std::filesystem::path(path).extension().string());
-    bool (*parse)(const std::string&, const std::string&, Pattern&, std::string&) = nullptr;
-    if (extension == ".rle")
-        parse = parse_rle;
-    else if (extension == ".cells")
-        parse = parse_plaintext;
-    else if (extension == ".lif" || extension == ".life")
-        parse = parse_life106;
-    if (parse == nullptr) {
+    if (extension == ".rle") return PatternFormat::RLE;
+    if (extension == ".cells") return PatternFormat::PLAINTEXT;
+    if (extension == ".lif" || extension == ".life") return PatternFormat::LIFE_106;
+    return PatternFormat::UNKNOWN;
+}
+
+bool parse_pattern(const std::string& text, const std::string& source, PatternFormat otherwise, Pattern& pattern,
+                   std::string& error) {
+    PatternFormat format = format_by_first_line(text);
+    if (format == PatternFormat::UNKNOWN) format = otherwise;
+    switch (format) {
+    case PatternFormat::PLAINTEXT:
+        return parse_plaintext(text, source, pattern, error);
+    case PatternFormat::LIFE_105:
+        return parse_life105(text, source, pattern, error);
+    case PatternFormat::LIFE_106:
+        return parse_life106(text, source, pattern, error);
+    case PatternFormat::RLE:
+    case PatternFormat::UNKNOWN:
+        break;
+    }
+    return parse_rle(text, source, pattern, error);
+}
+
+bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error) {
+    const PatternFormat by_extension = format_by_extension(path);
+    if (by_extension == PatternFormat::UNKNOWN) {
         error = path + ": not a pattern file this tool reads (.rle, .cells, .lif, .life)";
         return false;
     }
@@ -140,5 +157,5 @@ bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& e
         error = path + ": cannot be read";
         return false;
     }
-    return parse(text, path, pattern, error);
+    return parse_pattern(text, path, by_extension, pattern, error);
 }

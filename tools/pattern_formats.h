@@ -1,9 +1,11 @@
-// The pattern files of the Life world: RLE (.rle), plaintext (.cells) and
-// Life 1.06 (.lif, .life), read into cells and written out as RLE.
+// The pattern files of the Life world: RLE (.rle), plaintext (.cells),
+// Life 1.05 and Life 1.06 (.lif, .life), and the apgcodes that name the
+// objects of the public census, read into cells; the field written out as RLE.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,35 @@ struct Pattern {
     int field_y = 0;
 };
 
-// By the file's extension. False with one line in error, such as
-// "glider.rle:3:7: unexpected character 'q'" or
-// "big.rle: 400 x 10 does not fit the 320 x 200 field", or a rule other than Life.
-bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error);
+// Each reader refuses with one line in error, such as
+// "glider.rle:3:7: unexpected character 'q'",
+// "big.rle: 400 x 10 does not fit the 320 x 200 field", a rule other than
+// Life, a file with no live cells, or an RLE file cut short.
 bool parse_rle(const std::string& text, const std::string& source, Pattern& pattern, std::string& error);
 bool parse_plaintext(const std::string& text, const std::string& source, Pattern& pattern, std::string& error);
+bool parse_life105(const std::string& text, const std::string& source, Pattern& pattern, std::string& error);
 bool parse_life106(const std::string& text, const std::string& source, Pattern& pattern, std::string& error);
+// A still life, oscillator or spaceship by its apgcode: "xs4_33", "xp2_7",
+// "xq4_153" (the code alone, without "apgcode:").
+bool parse_apgcode(const std::string& code, const std::string& source, Pattern& pattern, std::string& error);
+
+// Whether a reader's error says that the pattern is larger than the field,
+// rather than that the file is wrong.
+bool is_too_large_error(const std::string& error);
+
+enum class PatternFormat { UNKNOWN, RLE, PLAINTEXT, LIFE_105, LIFE_106 };
+// What the first line that is not blank says the text is: "#Life 1.05",
+// "#Life 1.06", an RLE header or RLE's # lines, plaintext's ! lines or rows
+// of cells; UNKNOWN when it says nothing.
+PatternFormat format_by_first_line(std::string_view text);
+// .rle, .cells, .lif and .life (Life 1.06, unless the first line says 1.05).
+PatternFormat format_by_extension(const std::string& path);
+// In the format the first line names, else in `otherwise` (RLE when UNKNOWN):
+// a file's content outweighs its name.
+bool parse_pattern(const std::string& text, const std::string& source, PatternFormat otherwise, Pattern& pattern,
+                   std::string& error);
+// A file whose extension is one of the formats', read by parse_pattern.
+bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error);
 
 // A whole field (64000 cell bytes, non-zero is live) as RLE of the 320 x 200
 // helical ring: rule B3/S23:T320,200+1 and #CXRLE Pos=-160,-100.

@@ -1,10 +1,11 @@
 // RLE as Life programs and pattern collections write it: # comment lines,
 // a header "x = 3, y = 3, rule = B3/S23", then runs such as "2bo$3o!". The
 // reader is forgiving where writers differ (spaces and line breaks anywhere,
-// even inside a run count; no header; no closing !) and strict where a
-// wrong guess would change the pattern (other rules, other states).
+// even inside a run count; no header; a body wider than the header's x) and
+// strict where a wrong guess would change the pattern (other rules, other
+// states, a body without its closing ! or taller than the header's y: a
+// file cut short would otherwise import as part of its pattern).
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -31,12 +32,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string lowercase(std::string_view text) {
-    std::string out;
-    for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 class RleReader {
 public:
     RleReader(const std::string& source, Pattern& pattern, std::string& error)
@@ -44,12 +39,20 @@ public:
 
     bool read(std::string_view text) {
         pattern_ = Pattern{};
+        if (refuse_blank_text(text, source_, error_)) return false;
         for (const TextLine& line : split_lines(text)) {
             if (!read_line(line)) return false;
             if (ended_) break;
         }
         if (counting_) return fail(count_line_, count_column_, "a run count with nothing to repeat");
-        if (!cells_.finish(source_, pattern_, error_)) return false;
+        if (!body_started_) {
+            error_ = source_ + ": no pattern, only comments";
+            return false;
+        }
+        if (!ended_)
+            return fail(last_line_, last_column_, "the pattern ends without its closing '!' (is the file cut short?)");
+        // An empty image of this field is a whole field, as export writes it.
+        if (!cells_.finish(source_, pattern_, error_, on_field_rule_)) return false;
         if (on_field_rule_ && has_position_) {
             // Pos is the file's top left in coordinates whose origin is the
             // middle of the field.
@@ -76,6 +79,10 @@ private:
     int64_t position_y_ = 0;
     int64_t x_ = 0;
     int64_t y_ = 0;
+    int64_t header_height_ = -1;  // none
+    // Just after the last character of the body read so far.
+    int last_line_ = 0;
+    size_t last_column_ = 1;
     // A run count carries over line breaks: writers break lines anywhere.
     bool counting_ = false;
     int64_t count_ = 0;
@@ -123,24 +130,11 @@ private:
     // "Pos=-160,-100": the top left of the box of the file.
     bool read_position(const TextLine& line, size_t at) {
         size_t i = at;
-        if (!read_signed(line.text, i, position_x_) || i >= line.text.size() || line.text[i] != ',')
+        if (!read_signed_number(line.text, i, position_x_) || i >= line.text.size() || line.text[i] != ',')
             return fail(line.number, i + 1, "expected Pos=X,Y");
         ++i;
-        if (!read_signed(line.text, i, position_y_)) return fail(line.number, i + 1, "expected Pos=X,Y");
+        if (!read_signed_number(line.text, i, position_y_)) return fail(line.number, i + 1, "expected Pos=X,Y");
         has_position_ = true;
-        return true;
-    }
-
-    static bool read_signed(std::string_view text, size_t& i, int64_t& value) {
-        bool negative = false;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-        if (i >= text.size() || !is_digit(text[i])) return false;
-        value = 0;
-        while (i < text.size() && is_digit(text[i])) {
-            value = value * 10 + (text[i++] - '0');
-            if (value > LARGEST_NUMBER) return false;
-        }
-        if (negative) value = -value;
         return true;
     }
 
@@ -172,7 +166,7 @@ private:
             if (key != "x" && key != "y") return fail(line.number, key_at + 1, "unknown header field '" + key + "'");
             const size_t number_at = i;
             int64_t value = 0;
-            if (i == text.size() || !is_digit(text[i]) || !read_signed(text, i, value))
+            if (i == text.size() || !is_digit(text[i]) || !read_signed_number(text, i, value))
                 return fail(line.number, number_at + 1, "expected a size for " + key);
             (key == "x" ? width : height) = value;
             skip_blanks();
@@ -182,10 +176,12 @@ private:
         }
         if (width < 0 || height < 0) return fail(line.number, start + 1, "the header needs both x and y");
         if (width > FIELD_WIDTH || height > FIELD_HEIGHT) {
-            error_ = source_ + ": " + std::to_string(width) + " x " + std::to_string(height) + " does not fit the " +
-                     std::to_string(FIELD_WIDTH) + " x " + std::to_string(FIELD_HEIGHT) + " field";
+            error_ = too_large_error(source_, width, height);
             return false;
         }
+        header_height_ = height;
+        last_line_ = line.number;
+        last_column_ = line.text.size() + 1;
         return true;
     }
 
@@ -196,8 +192,7 @@ private:
         for (char c : lowercase(written))
             if (!is_blank(c)) rule += c;
         const size_t colon = rule.find(':');
-        const std::string base = rule.substr(0, colon);
-        if (base != "b3/s23" && base != "23/3")
+        if (!names_life(rule.substr(0, colon)))
             return fail(line.number, at + 1, "rule " + std::string(written) + " is not Life (B3/S23)");
         if (colon == std::string::npos) return true;
         if (rule.substr(colon + 1) != THIS_FIELD)
@@ -212,6 +207,8 @@ private:
         for (size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
             if (is_blank(c)) continue;
+            last_line_ = line.number;
+            last_column_ = i + 2;
             if (is_digit(c)) {
                 if (!counting_) {
                     counting_ = true;
@@ -232,6 +229,11 @@ private:
                 x_ += run;
                 break;
             case 'o':
+                // Writers leave dead rows out at the bottom, never add rows.
+                if (header_height_ >= 0 && y_ >= header_height_)
+                    return fail(line.number, i + 1,
+                                "a live cell in row " + std::to_string(y_ + 1) + ", below the header's y = " +
+                                    std::to_string(header_height_));
                 cells_.add_run(x_, y_, run);
                 x_ += run;
                 break;

@@ -1,4 +1,5 @@
 // The tool's command line: options anywhere, then one command and its words.
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -12,9 +13,11 @@ const char* const LIBRARY_TOOL_USAGE =
     "The pattern library (OSTRL.DAT and OSTRL.NDX) beside the program, or in DIR.\n"
     "  list                         the images in name order: index, live cells, stream bytes, offset\n"
     "  show NAME [-o FILE.png]      the image as text cropped to its live cells, or the field as a PNG\n"
-    "  import FILE [--name NAME] [--at X,Y | --centre]\n"
-    "                               an RLE (.rle), plaintext (.cells) or Life 1.06 (.lif, .life) file as a\n"
-    "                               new image, centred unless --at gives the top left of its box\n"
+    "  import FILE... [--name NAME] [--at X,Y | --centre]\n"
+    "                               each RLE (.rle), plaintext (.cells) or Life 1.05 or 1.06 (.lif, .life)\n"
+    "                               file as a new image, centred unless --at gives the top left of its box;\n"
+    "                               - reads standard input, apgcode:CODE the census object (xq4_153);\n"
+    "                               a name that is taken gets a suffix (~2), unless --name gave it\n"
     "  export NAME [-o FILE.rle]    the image as RLE of the 320 x 200 ring (rule B3/S23:T320,200+1)\n"
     "  rename OLD NEW               a new name (at most 13 characters)\n"
     "  delete NAME                  the image out of the library\n"
@@ -26,13 +29,14 @@ namespace {
 struct CommandForm {
     size_t words;  // after the command's name
     std::set<std::string> options;
+    bool more_words = false;  // `words` or more
 };
 
 const std::map<std::string, CommandForm>& commands() {
     static const std::map<std::string, CommandForm> table = {
         {"list", {0, {}}},
         {"show", {1, {"-o"}}},
-        {"import", {1, {"--name", "--at", "--centre"}}},
+        {"import", {1, {"--name", "--at", "--centre"}, true}},
         {"export", {1, {"-o"}}},
         {"rename", {2, {}}},
         {"delete", {1, {}}},
@@ -80,6 +84,11 @@ fs::path default_library_directory(const std::string& program_path) {
 
 int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
+    return run_library_tool(program_path, arguments, std::cin, out, err);
+}
+
+int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
+                     std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> options;
     std::vector<std::string> words;
     bool options_ended = false;
@@ -110,9 +119,10 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     words.erase(words.begin());
     const auto form = commands().find(command);
     if (form == commands().end()) return usage_error(err, "unknown command " + command);
-    if (words.size() != form->second.words)
-        return usage_error(err, command + " takes " + std::to_string(form->second.words) +
-                                    (form->second.words == 1 ? " argument" : " arguments"));
+    const size_t wanted = form->second.words;
+    if (words.size() < wanted || (words.size() > wanted && !form->second.more_words))
+        return usage_error(err, command + " takes " + (form->second.more_words ? "at least " : "") +
+                                    std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments"));
     for (const auto& [option, value] : options)
         if (option != "--dir" && form->second.options.count(option) == 0)
             return usage_error(err, command + " does not take " + option);
@@ -130,11 +140,14 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     if (command == "starter") return starter_command(library, words[0], out, err);
 
     ImportOptions import;
-    import.file = words[0];
+    import.sources = words;
+    import.standard_input = &in;
     import.centre = options.count("--centre") != 0;
     if (options.count("--name") != 0) {
         import.name = options["--name"];
         if (import.name.empty()) return usage_error(err, "--name needs a name of at least one character");
+        if (words.size() > 1)
+            return usage_error(err, "--name names one image, but import was given " + std::to_string(words.size()));
     }
     if (options.count("--at") != 0) {
         if (import.centre) return usage_error(err, "--at and --centre cannot both be given");
