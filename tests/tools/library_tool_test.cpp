@@ -69,11 +69,18 @@ protected:
         locate_library(nullptr);
     }
 
-    ToolRun tool(const std::vector<std::string>& arguments) const {
+    ToolRun tool(const std::vector<std::string>& arguments, const std::string& standard_input = "") const {
+        std::istringstream in(standard_input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = run_library_tool((dir / "ostrl115-lib").string(), arguments, out, err);
+        const int status = run_library_tool((dir / "ostrl115-lib").string(), arguments, in, out, err);
         return {status, out.str(), err.str()};
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const library_test::Record& record : records()) all.push_back(record.name);
+        return all;
     }
 
     std::string file(const std::string& name) const { return (files / name).string(); }
@@ -232,6 +239,24 @@ TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
         {"a command without its argument", {"delete"}, "delete takes 1 argument"},
         {"an option of another command", {"list", "-o", "x"}, "list does not take -o"},
         {"a position that is no position", {"import", glider, "--at", "5"}, "--at needs the top left as X,Y"},
+        {"an empty file", {"import", write("empty.rle", "")}, "empty.rle: the file is empty"},
+        {"a file of blank lines", {"import", write("blank.cells", "\n\n  \n")}, "blank.cells: the file is empty"},
+        {"a file of comments", {"import", write("comments.rle", "#N nothing\n#C here\n")},
+         "comments.rle: no pattern, only comments"},
+        {"a header and no cells", {"import", write("header.rle", "x = 3, y = 3, rule = B3/S23\n")},
+         "header.rle:1:28: the pattern ends without its closing '!'"},
+        {"dead cells only", {"import", write("dead.cells", "!Name: dead\n...\n")}, "dead.cells: no live cells"},
+        {"an RLE cut short", {"import", write("cut.rle", "#N cut\nx = 4, y = 4\n4o$4o$\n4o")},
+         "cut.rle:4:3: the pattern ends without its closing '!'"},
+        {"an RLE taller than its header", {"import", write("tall.rle", "x = 4, y = 2\n4o$4o$4o!")},
+         "tall.rle:2:8: a live cell in row 3, below the header's y = 2"},
+        {"a malformed apgcode", {"import", "apgcode:xq4_15!"},
+         "apgcode:xq4_15!: character 7: unexpected character '!'"},
+        {"an apgcode of nothing", {"import", "apgcode:xs0_0"}, "apgcode:xs0_0: no live cells"},
+        {"empty standard input", {"import", "-"}, "standard input: the file is empty"},
+        {"--name for several patterns", {"import", glider, glider, "--name", "two"},
+         "--name names one image, but import was given 2"},
+        {"import of nothing", {"import"}, "import takes at least 1 argument"},
     };
     const Snapshot before = snapshot(dir);
     for (const Case& c : cases) {
@@ -242,6 +267,127 @@ TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(snapshot(dir), before);
     }
+}
+
+TEST_F(LibraryToolImport, ANameTakenGetsTheSmallestFreeSuffixAndIsSaid) {
+    const std::string rle = "x = 1, y = 1\no!\n";
+    const std::string rabbits = "rabbits-relat";
+    struct Case {
+        const char* what;
+        std::vector<std::string> library;  // names there before
+        std::string file;
+        std::string text;
+        std::string name;  // the one used
+    };
+    const Case cases[] = {
+        {"a free name", {"rabbits-rel~2"}, "rabbits-relation-17423.rle", rle, rabbits},
+        {"a name cut to one the library has", {rabbits}, "rabbits-relation-17465.rle", rle, "rabbits-rel~2"},
+        {"the same name again", {"Glider", "Glider~2"}, "glider.rle", GLIDER_RLE, "Glider~3"},
+        {"a suffix of two digits is cut further",
+         {rabbits, "rabbits-rel~2", "rabbits-rel~3", "rabbits-rel~4", "rabbits-rel~5", "rabbits-rel~6",
+          "rabbits-rel~7", "rabbits-rel~8", "rabbits-rel~9"},
+         "rabbits-relation-17465.rle", rle, "rabbits-re~10"},
+        {"a gap among the suffixes is filled", {"Glider", "Glider~3"}, "glider.rle", GLIDER_RLE, "Glider~2"},
+        {"a name from the file name", {"blinker"}, "blinker.cells", "OOO\n", "blinker~2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        std::vector<HandImage> before;
+        for (const std::string& name : c.library) before.push_back({name, stream_with({{1, 1}})});
+        write_library(dir.string(), before);
+        const std::string file = write(c.file, c.text);
+        const ToolRun run = tool({"import", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> all = names();
+        EXPECT_EQ(all.size(), c.library.size() + 1);
+        EXPECT_NE(std::find(all.begin(), all.end(), c.name), all.end()) << c.name;
+        const std::string said = "Imported \"" + c.name + "\"" +
+                                 (c.name == rabbits ? "" : " (\"" + c.library.front() + "\" is taken)") + ": ";
+        EXPECT_EQ(run.out.substr(0, said.size()), said) << run.out;
+        // The new image is the file's, the others are as they were.
+        Pattern pattern;
+        std::string error;
+        ASSERT_TRUE(read_pattern_file(file, pattern, error));
+        EXPECT_EQ(stream_named(c.name), stream_with(moved(pattern.cells, (320 - pattern.width) / 2,
+                                                          (200 - pattern.height) / 2)));
+        for (const std::string& name : c.library) EXPECT_EQ(stream_named(name), stream_with({{1, 1}}));
+    }
+}
+
+TEST_F(LibraryToolImport, StandardInputIsReadInTheFormatItsFirstLineNames) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"RLE with its name", GLIDER_RLE, "Glider"},
+        {"RLE without a header or name", "bo$2bo$3o!", "stdin"},
+        {"plaintext", "!Name: plain\n.O.\n..O\nOOO\n", "plain"},
+        {"plaintext rows alone", ".O.\n..O\nOOO\n", "stdin"},
+        {"Life 1.05", "#Life 1.05\n#P -1 -1\n.*\n..*\n***\n", "stdin"},
+        {"Life 1.06", "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n", "stdin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const ToolRun run = tool({"import", "-"}, c.text);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "Imported \"" + c.name + "\": 5 live cells, 3 x 3 at 158,98\n");
+        EXPECT_EQ(names(), std::vector<std::string>{c.name});
+        EXPECT_EQ(stream_named(c.name), stream_with(moved(GLIDER, 158, 98)));
+    }
+    const ToolRun broken = tool({"import", "-"}, "x = 3, y = 3\nbo$2bo$3q!\n");
+    EXPECT_EQ(broken.status, 1);
+    expect_one_line(broken.err, "standard input:2:9: unexpected character 'q'");
+}
+
+TEST_F(LibraryToolImport, SeveralSourcesGoOnAfterFailuresAndEndWithASummary) {
+    write_library(dir.string(), {{"alpha", stream_with({{3, 3}})}});
+    const std::vector<std::string> arguments = {
+        "import",
+        write("glider.rle", GLIDER_RLE),
+        write("big.rle", "x = 400, y = 10\no!\n"),
+        file("missing.rle"),
+        "apgcode:xp2_7",
+        write("cut.rle", "#N cut\nx = 2, y = 2\n2o$"),
+        write("wide.cells", std::string(330, 'O')),
+        "-",
+        write("glider again.rle", GLIDER_RLE),
+    };
+    const ToolRun run = tool(arguments, "#N pasted\n3o!\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Imported \"Glider\": 5 live cells, 3 x 3 at 158,98\n"
+                       "Imported \"xp2_7\": 3 live cells, 1 x 3 at 159,98\n"
+                       "Imported \"pasted\": 3 live cells, 3 x 1 at 158,99\n"
+                       "Imported \"Glider~2\" (\"Glider\" is taken): 5 live cells, 3 x 3 at 158,98\n"
+                       "4 imported, 2 refused as too large for the 320 x 200 field, 2 refused for another reason\n");
+    const std::vector<std::string> said = {
+        "ostrl115-lib: " + file("big.rle") + ": 400 x 10 does not fit the 320 x 200 field",
+        "ostrl115-lib: " + file("missing.rle") + ": No such file or directory",
+        "ostrl115-lib: " + file("cut.rle") + ":3:4: the pattern ends without its closing '!' (is the file cut short?)",
+        "ostrl115-lib: " + file("wide.cells") + ": 330 x 1 does not fit the 320 x 200 field",
+    };
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    EXPECT_EQ(lines, said);
+    // In the order imported.
+    EXPECT_EQ(names(), (std::vector<std::string>{"alpha", "Glider", "xp2_7", "pasted", "Glider~2"}));
+    EXPECT_EQ(stream_named("xp2_7"), stream_with({{159, 98}, {159, 99}, {159, 100}}));
+
+    // All of them imported: status 0, and still the summary.
+    const ToolRun good = tool({"import", "apgcode:xs4_33", write("block.cells", "OO\nOO\n")});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+    EXPECT_NE(good.out.find("\n2 imported, 0 refused as too large for the 320 x 200 field, 0 refused for another "
+                            "reason\n"),
+              std::string::npos)
+        << good.out;
 }
 
 TEST_F(LibraryToolImport, AFullLibraryTakesNoMoreImages) {
