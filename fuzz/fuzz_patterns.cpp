@@ -1,5 +1,6 @@
 // The pattern readers of the library tool: the first byte chooses RLE,
-// plaintext or Life 1.06, the rest is the file.
+// plaintext, Life 1.06, Life 1.05, an apgcode or the choice of reader by
+// the first line, the rest is the file (or the code).
 //
 // Beyond not faulting: a pattern that is read fits the field, its cells lie
 // in its box, in reading order, each once, and the box is theirs. One that
@@ -20,8 +21,14 @@
 namespace {
 
 using Reader = bool (*)(const std::string&, const std::string&, Pattern&, std::string&);
-constexpr Reader READERS[] = {parse_rle, parse_plaintext, parse_life106};
-const char* const SOURCES[] = {"fuzz.rle", "fuzz.cells", "fuzz.lif"};
+bool parse_by_first_line(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
+    return parse_pattern(text, source, PatternFormat::RLE, pattern, error);
+}
+// The first three keep the choice bytes of the seeds written before the others.
+constexpr Reader READERS[] = {parse_rle, parse_plaintext, parse_life106, parse_life105, parse_apgcode,
+                              parse_by_first_line};
+const char* const SOURCES[] = {"fuzz.rle", "fuzz.cells", "fuzz.lif", "fuzz-105.lif", "apgcode:fuzz", "fuzz"};
+constexpr size_t READER_COUNT = sizeof READERS / sizeof READERS[0];
 
 void check_pattern(const Pattern& pattern) {
     FUZZ_CHECK(pattern.width >= 0 && pattern.width <= FIELD_WIDTH);
@@ -71,7 +78,7 @@ void check_way_back(const Pattern& pattern) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const size_t choice = data[0] % 3;
+    const size_t choice = data[0] % READER_COUNT;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     Pattern pattern;
     std::string error;
