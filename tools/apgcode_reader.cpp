@@ -74,8 +74,13 @@ private:
     bool read_cells(size_t i) {
         int64_t x = 0;
         int64_t strip = 0;
+        const size_t first = i;
         for (; i < code_.size(); ++i) {
             const char c = code_[i];
+            // A code never starts or ends with a strip of no cells: a 'z'
+            // there is a slip, such as xq4_15z for xq4_153.
+            if (c == 'z' && (i == first || i + 1 == code_.size()))
+                return fail_at(i, std::string("'z' ") + (i == first ? "before" : "after") + " the cells");
             if (c == 'z') {
                 ++strip;
                 x = 0;

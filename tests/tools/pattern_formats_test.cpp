@@ -174,6 +174,8 @@ TEST(PatternFormatsReaders, RefuseWhatIsNotALifePatternOfThisFieldInOneLine) {
         {"an apgcode ending in y", parse_apgcode, "xs2_3y", "t: character 6: 'y' needs a count 0-9 or a-z after it"},
         {"an apgcode with y and no count", parse_apgcode, "xs2_y_3",
          "t: character 5: 'y' needs a count 0-9 or a-z after it"},
+        {"an apgcode ending in z", parse_apgcode, "xq4_15z", "t: character 7: 'z' after the cells"},
+        {"an apgcode starting with z", parse_apgcode, "xs4_z33", "t: character 5: 'z' before the cells"},
         {"an apgcode of empty columns", parse_apgcode, "xp2_0w0", "t: no live cells"},
         {"an apgcode whose cells are not its population", parse_apgcode, "xs5_33",
          "t: the cells are 4, but xs5 says 5"},
