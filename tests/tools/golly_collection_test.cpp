@@ -16,13 +16,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/engine_fixture.h"
-#include "tools/field_images.h"
+#include "tests/support/engine_fixture.h"
 #include "tools/pattern_formats.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/reference_life.h"
+#include "tests/support/reference_life.h"
 #include "tools/field_images.h"
 #include "tools/pattern_formats.h"
 
