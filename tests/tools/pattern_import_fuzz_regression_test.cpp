@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_P(FarImport, IsRefused) {
+TEST_P(FarImport, IsRefusedAsOutsideTheField) {
     const fs::path file = dir / "far.rle";
     std::ofstream(file, std::ios::binary) << GetParam().rle;
     std::ostringstream out;
