@@ -9,6 +9,7 @@
 #include "engine/cells.h"
 #include "engine/generation.h"
 #include "library/image_buffers.h"
+#include "library/library_home.h"
 #include "library_screens/library_start.h"
 #include "play/benchmark.h"
 #include "screens/input.h"
@@ -18,6 +19,7 @@
 #include "screens/zoom.h"
 
 uint8_t saved_video_mode = MODE_START_TEXT;
+std::string library_option;
 
 namespace {
 
@@ -52,6 +54,10 @@ void shutdown() {
     free_paragraphs(cells_segment);
     free_paragraphs(alive_segment);
     free_paragraphs(exist_segment);
+}
+
+std::string library_location(const char* program_path) {
+    return library_option.empty() ? default_library_directory(program_path) : library_option;
 }
 
 int program_main(int argc, char** argv) {
@@ -104,7 +110,7 @@ int program_main(int argc, char** argv) {
         return fail_in_graphics("Error allocating memory for backup array, terminating.");
     A_BACKUP = dos_block(backup_segment);
 
-    open_library(argv[0]);
+    open_library(argv[0], library_option.c_str());
     rebuild_alive();
 
     set_up_mouse();

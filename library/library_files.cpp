@@ -519,8 +519,10 @@ bool copy_kept(int from, int to, const Kept& kept) {
     return true;
 }
 
-// The new data file: the kept parts of the old one, then tail.
-bool write_data_file(const Kept* kept, int kept_count, const uint8_t* tail, uint16_t tail_length) {
+// The new data file: the kept parts of the data file at source (the old one,
+// or the starter library's), then tail.
+bool write_data_file(const std::string& source, const Kept* kept, int kept_count, const uint8_t* tail,
+                     uint16_t tail_length) {
     uint32_t needed = 0;
     for (int i = 0; i < kept_count; ++i) needed += kept[i].length;
     int from = -1;
@@ -529,7 +531,7 @@ bool write_data_file(const Kept* kept, int kept_count, const uint8_t* tail, uint
             fail_because("The library has no copy buffer");
             return false;
         }
-        from = file_open_read(data_path.c_str());
+        from = file_open_read(source.c_str());
         if (from < 0) {
             fail_with(DATA_NAME, errno);
             return false;
@@ -567,10 +569,10 @@ void abandon_change() {
 
 // Replaces both files: the new data file as write_data_file makes it, the
 // new index holding these records in this order.
-bool change_library(const Kept* kept, int kept_count, const uint8_t* tail, uint16_t tail_length,
-                    const PatternEntry* records, int record_count) {
+bool change_library(const std::string& source, const Kept* kept, int kept_count, const uint8_t* tail,
+                    uint16_t tail_length, const PatternEntry* records, int record_count) {
     const uint32_t index_size = encode_index(records, record_count);
-    if (!write_data_file(kept, kept_count, tail, tail_length) ||
+    if (!write_data_file(source, kept, kept_count, tail, tail_length) ||
         !write_index_file(temp_index_path, index_size)) {
         abandon_change();
         return false;
@@ -618,7 +620,7 @@ int records_without(uint8_t index, uint32_t new_data_size) {
 
 }  // namespace
 
-void locate_library(const char* program_path) {
+std::string program_directory(const char* program_path) {
     namespace fs = std::filesystem;
     fs::path directory;
     if (program_path != nullptr) directory = fs::path(program_path).parent_path();
@@ -627,11 +629,18 @@ void locate_library(const char* program_path) {
         const fs::path executable = fs::read_symlink("/proc/self/exe", error);
         if (!error) directory = executable.parent_path();
     }
-    directory_path = directory.empty() ? "." : directory.string();
-    data_path = (directory / DATA_NAME).string();
-    index_path = (directory / INDEX_NAME).string();
-    temp_data_path = (directory / TEMP_DATA_NAME).string();
-    temp_index_path = (directory / TEMP_INDEX_NAME).string();
+    return directory.empty() ? std::string(".") : directory.string();
+}
+
+void locate_library(const char* program_path) { locate_library_in(program_directory(program_path).c_str()); }
+
+void locate_library_in(const char* directory) {
+    const std::filesystem::path place(directory);
+    directory_path = directory;
+    data_path = (place / DATA_NAME).string();
+    index_path = (place / INDEX_NAME).string();
+    temp_data_path = (place / TEMP_DATA_NAME).string();
+    temp_index_path = (place / TEMP_INDEX_NAME).string();
     index_known = false;
     index_holds_more = false;
     file_record_count = 0;
@@ -667,7 +676,7 @@ bool append_image(const char* name, uint16_t length) {
     added.offset = end;
     added.length = length;
     const Kept kept[] = {{0, end}};
-    return change_library(kept, 1, image_buffer, length, new_records, file_record_count + 1);
+    return change_library(data_path, kept, 1, image_buffer, length, new_records, file_record_count + 1);
 }
 
 bool replace_image(uint8_t chosen, const char* name, uint16_t length) {
@@ -688,7 +697,7 @@ bool replace_image(uint8_t chosen, const char* name, uint16_t length) {
     added.offset = kept_size;
     added.length = length;
     const Kept kept[] = {{0, gone.offset}, {gone_end, end - gone_end}};
-    return change_library(kept, 2, image_buffer, length, new_records, count + 1);
+    return change_library(data_path, kept, 2, image_buffer, length, new_records, count + 1);
 }
 
 bool delete_image(uint8_t chosen) {
@@ -703,7 +712,7 @@ bool delete_image(uint8_t chosen) {
     const uint32_t gone_end = gone.offset + gone.length;
     const int count = records_without(index, end - gone.length);
     const Kept kept[] = {{0, gone.offset}, {gone_end, end - gone_end}};
-    return change_library(kept, 2, nullptr, 0, new_records, count);
+    return change_library(data_path, kept, 2, nullptr, 0, new_records, count);
 }
 
 bool rename_image(uint8_t chosen, const char* name) {
@@ -796,4 +805,62 @@ bool read_image(PatternEntry entry) {
     // Nothing half read is left to be decoded.
     if (!ok) std::memset(image_buffer, 0, IMAGE_BUFFER_BYTES);
     return ok;
+}
+
+bool copy_library_from(const char* starter_directory) {
+    library_error[0] = 0;
+    const LibraryLock lock;
+    if (!lock.held) return false;
+    bool pending = false;
+    if (!repair(&pending)) return false;
+    for (const std::string* path : {&index_path, &data_path}) {
+        bool exists = false;
+        uint64_t size = 0;
+        if (!file_status(path->c_str(), &exists, &size)) {
+            fail_with(path == &index_path ? INDEX_NAME : DATA_NAME, errno);
+            return false;
+        }
+        if (exists) return true;
+    }
+
+    // The starter library must be sound as a whole: a copy of part of it
+    // would look like a library that its user had changed.
+    const std::filesystem::path starter(starter_directory);
+    const std::string starter_index = (starter / INDEX_NAME).string();
+    const std::string starter_data = (starter / DATA_NAME).string();
+    const int fd = file_open_read(starter_index.c_str());
+    if (fd < 0) {
+        fail_with(starter_index.c_str(), errno);
+        return false;
+    }
+    uint32_t got = 0;
+    uint64_t index_size = 0;
+    bool read = file_read_at(fd, index_bytes, sizeof index_bytes, 0, &got) && file_size(fd, &index_size);
+    if (!read) fail_with(starter_index.c_str(), errno);
+    if (!file_close(fd)) {
+        fail_with(starter_index.c_str(), errno);
+        read = false;
+    }
+    bool data_exists = false;
+    uint64_t data_size = 0;
+    if (read && !file_status(starter_data.c_str(), &data_exists, &data_size)) {
+        fail_with(starter_data.c_str(), errno);
+        read = false;
+    }
+    if (!read) return false;
+    const uint32_t count = got < COUNT_BYTES ? 0 : index_bytes[0] | index_bytes[1] << 8;
+    bool sound = got >= COUNT_BYTES && count <= PATTERN_CAPACITY && data_exists &&
+                 index_size == COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count);
+    uint32_t end = 0;
+    for (uint32_t i = 0; sound && i < count; ++i) {
+        new_records[i] = get_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i);
+        sound = is_sound(new_records[i], data_size);
+        end = std::max(end, new_records[i].offset + new_records[i].length);
+    }
+    if (!sound) {
+        std::snprintf(library_error, sizeof library_error, "the starter library in %s is damaged", starter_directory);
+        return false;
+    }
+    const Kept kept[] = {{0, end}};
+    return change_library(starter_data, kept, 1, nullptr, 0, new_records, static_cast<int>(count));
 }

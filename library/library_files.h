@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One index record, the same 20 bytes in the file and in memory.
 #pragma pack(push, 1)
@@ -32,10 +33,15 @@ extern uint8_t pattern_count;
 // Why the last operation failed, or what load_index found damaged.
 extern char library_error[256];
 
-// The library lives in the directory of the program's path (the directory of
-// the running executable when the path has none).
+// The directory of the program's path; the directory of the running
+// executable when the path has none ("." when that cannot be read either).
+std::string program_directory(const char* program_path);
+// The library in the directory of the program's path, as the DOS program
+// kept it (library/library_home.h says where else it may be).
 void locate_library(const char* program_path);
-// That directory ("." before locate_library).
+// The library in that directory.
+void locate_library_in(const char* directory);
+// The library's directory ("." before either).
 const char* library_directory();
 
 // Another process (a second copy of the program, the library tool) may change
@@ -83,3 +89,10 @@ bool read_chosen_image(uint8_t index, PatternEntry* entry);
 bool rename_image(uint8_t index, const char* name);
 // Removes image `index` from both files.
 bool delete_image(uint8_t index);
+
+// Makes the library a copy of the one in starter_directory when its
+// directory holds no library (neither file), through the same change as
+// every other, so that one cut short leaves either no library or one that
+// the next load finishes. True, changing nothing, when there is a library
+// already. A starter library that is not sound throughout is not copied.
+bool copy_library_from(const char* starter_directory);

@@ -1,8 +1,10 @@
 #include "library_screens/library_start.h"
 
 #include <cstring>
+#include <string>
 
 #include "library/library_files.h"
+#include "library/library_home.h"
 #include "library/library_lock.h"
 #include "library_screens/picker.h"
 #include "library_screens/save_restore.h"
@@ -22,8 +24,17 @@ void report(const char* what) {
 
 }  // namespace
 
-void open_library(const char* program_path) {
-    locate_library(program_path);
+void open_library(const char* program_path, const char* chosen_directory) {
+    if (chosen_directory != nullptr && chosen_directory[0] != 0) {
+        locate_library_in(chosen_directory);
+    } else {
+        const std::string directory = default_library_directory(program_path);
+        const bool made = make_default_library(directory);
+        locate_library_in(directory.c_str());
+        // The program goes on with an empty library, whose saves will say
+        // what stands in their way.
+        if (!made) report("Could not make the library");
+    }
     bool sound = false;
     bool readable = false;
     char damage[sizeof library_error] = {};

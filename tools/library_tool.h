@@ -16,15 +16,12 @@ constexpr int TOOL_USAGE = 2;    // a command line the tool does not understand
 extern const char* const LIBRARY_TOOL_USAGE;
 
 // One command line (the arguments after the program's path). The library
-// is the one beside the program unless --dir names another directory.
-// `import -` reads `in`; without it, std::cin.
+// is where the program keeps it (library/library_home.h) unless --dir names
+// another directory. `import -` reads `in`; without it, std::cin.
 int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
                      std::ostream& out, std::ostream& err);
 int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
-
-// The directory of the program's path; without one, of the running executable.
-std::filesystem::path default_library_directory(const std::string& program_path);
 
 struct ImportOptions {
     // Pattern files, "-" for standard_input, "apgcode:CODE" (tools/pattern_sources.h).

@@ -4,13 +4,17 @@
 #include <ostream>
 #include <set>
 
+#include "library/library_files.h"
+#include "library/library_home.h"
 #include "tools/library_tool.h"
+#include "tools/tool_buffers.h"
+#include "tools/tool_support.h"
 
 namespace fs = std::filesystem;
 
 const char* const LIBRARY_TOOL_USAGE =
     "usage: ostrl115-lib [--dir DIR] COMMAND [ARGUMENTS]\n"
-    "The pattern library (OSTRL.DAT and OSTRL.NDX) beside the program, or in DIR.\n"
+    "The pattern library (OSTRL.DAT and OSTRL.NDX) where the program keeps it, or in DIR.\n"
     "  list                         the images in name order: index, live cells, stream bytes, offset\n"
     "  show NAME [-o FILE.png]      the image as text cropped to its live cells, or the field as a PNG\n"
     "  import FILE... [--name NAME] [--at X,Y | --centre]\n"
@@ -74,14 +78,6 @@ bool parse_position(const std::string& text, int& x, int& y) {
 
 }  // namespace
 
-fs::path default_library_directory(const std::string& program_path) {
-    const fs::path started(program_path);
-    if (started.has_parent_path()) return started.parent_path();
-    std::error_code error;
-    const fs::path running = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path(".") : running.parent_path();
-}
-
 int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
     return run_library_tool(program_path, arguments, std::cin, out, err);
@@ -92,6 +88,7 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     std::map<std::string, std::string> options;
     std::vector<std::string> words;
     bool options_ended = false;
+    bool help = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -101,8 +98,7 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
         if (argument == "--") {
             options_ended = true;
         } else if (argument == "-h" || argument == "--help") {
-            out << LIBRARY_TOOL_USAGE;
-            return TOOL_SUCCESS;
+            help = true;
         } else if (argument == "--center") {
             options["--centre"] = "";
         } else if (argument == "--centre") {
@@ -113,6 +109,14 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
         } else {
             return usage_error(err, "unknown option " + argument);
         }
+    }
+    const bool chosen = options.count("--dir") != 0;
+    const fs::path library = chosen ? fs::path(options["--dir"]) : fs::path(default_library_directory(program_path.c_str()));
+    if (help) {
+        std::error_code error;
+        out << LIBRARY_TOOL_USAGE << (chosen ? "The library is in " : "Without --dir the library is in ")
+            << fs::absolute(library, error).string() << ".\n";
+        return TOOL_SUCCESS;
     }
     if (words.empty()) return usage_error(err, "no command");
     const std::string command = words.front();
@@ -127,8 +131,14 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
         if (option != "--dir" && form->second.options.count(option) == 0)
             return usage_error(err, command + " does not take " + option);
 
-    const fs::path library = options.count("--dir") != 0 ? fs::path(options["--dir"])
-                                                         : default_library_directory(program_path);
+    // The installed tool, like the installed program, makes the user's
+    // library at its first use, so that a first import does not stand in
+    // for the starter images.
+    if (!chosen && command != "starter") {
+        LibraryBuffers buffers;
+        if (!make_default_library(library.string()))
+            return fail(err, "cannot make the library in " + library.string() + ": " + library_error);
+    }
     const std::string output = options.count("-o") != 0 ? options["-o"] : std::string();
     if (options.count("-o") != 0 && output.empty()) return usage_error(err, "-o needs a file name");
     if (command == "list") return list_command(library, out, err);

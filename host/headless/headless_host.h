@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::optional<int64_t> calendar_time;
     std::optional<uint32_t> clock_step_ms;  // a virtual clock when set
     uint32_t ticks = 0;
+    bool help = false;
 };
 
 // Exit statuses of the host's own.

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), HEADLESS_USAGE);
         return STATUS_HOST_ERROR;
     }
+    if (options.help) {
+        std::printf("%s%s", HEADLESS_USAGE, library_help(argv[0]).c_str());
+        return 0;
+    }
     std::vector<ScriptItem> script;
     if (!options.script_path.empty() && !load_script(options.script_path, script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -16,7 +16,9 @@ const char* const HEADLESS_USAGE =
     "  --no-mouse           no mouse driver\n"
     "  --time SECONDS       the calendar time the program sees\n"
     "  --clock MS           a virtual clock: each reading advances MS\n"
-    "  --ticks N            the BIOS tick count at start\n";
+    "  --ticks N            the BIOS tick count at start\n"
+    "  --library DIR        the library in DIR\n"
+    "  --help               this text and where the library is\n";
 
 namespace {
 
@@ -40,8 +42,9 @@ bool parse_signed(const char* text, long long& value) {
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
                             std::vector<std::string>& program_arguments, std::string& error) {
     const auto flag = [&](const std::string& option) {
-        if (option != "--no-mouse") return false;
-        options.mouse = false;
+        if (option == "--no-mouse") options.mouse = false;
+        else if (option == "--help") options.help = true;
+        else return false;
         return true;
     };
     const auto valued = [&](const std::string& option, const std::string& text) {
@@ -60,6 +63,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
             options.ticks = static_cast<uint32_t>(number);
         else if (option == "--time" && parse_signed(value, signed_number))
             options.calendar_time = signed_number;
+        else if (option == "--library")
+            return choose_library(text, error);
         else
             return false;
         return true;

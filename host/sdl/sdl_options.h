@@ -12,6 +12,7 @@ struct WindowOptions {
     int scale = 3;  // the window is 320 x 240 times this, 4:3 like a monitor
     uint32_t speed = SPEED_DEFAULT;
     bool mouse = true;
+    bool help = false;
 };
 
 extern const char* const WINDOW_USAGE;

@@ -1,6 +1,8 @@
 #include "host/start/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "control/program_main.h"
 
@@ -37,4 +39,23 @@ int run_program(char* program_path, std::vector<std::string>& arguments) {
     const int status = program_main(static_cast<int>(argv.size() - 1), argv.data());
     std::fflush(stdout);
     return status;
+}
+
+bool choose_library(const std::string& directory, std::string& error) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(directory, failure)) {
+        error = "--library " + directory + ": no such directory";
+        return false;
+    }
+    library_option = directory;
+    return true;
+}
+
+std::string program_library_directory(const char* program_path) { return library_location(program_path); }
+
+std::string library_help(const char* program_path) {
+    std::error_code failure;
+    const std::filesystem::path directory = std::filesystem::absolute(library_location(program_path), failure);
+    return "The library (OSTRL.DAT and OSTRL.NDX) is in " + directory.string() +
+           "; --library DIR takes the one in DIR.\n";
 }

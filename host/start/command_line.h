@@ -13,6 +13,14 @@ bool split_host_options(int argc, char** argv, const std::function<bool(const st
                         const std::function<bool(const std::string&, const std::string&)>& valued,
                         std::vector<std::string>& program_arguments, std::string& error);
 
+// --library DIR, which every host takes: the program's library is in DIR,
+// which must be a directory (else false, with a message in error).
+bool choose_library(const std::string& directory, std::string& error);
+// The directory the program at program_path finds its library in.
+std::string program_library_directory(const char* program_path);
+// For --help: that directory, and how to choose another.
+std::string library_help(const char* program_path);
+
 // Runs the program with its own path first, then its parameters; returns its
 // exit code.
 int run_program(char* program_path, std::vector<std::string>& arguments);

@@ -1,0 +1,74 @@
+# The installed program: the executables that keep their library in their
+# user's data directory, and what cmake --install puts beside them, made in
+# build/stage/ laid out as the installation is (games/, share/...), so that
+# the tests run the installed programs before anything is installed.
+set(OSTREL_STAGE ${CMAKE_BINARY_DIR}/stage)
+set(OSTREL_STAGE_DATA ${OSTREL_STAGE}/${OSTREL_INSTALL_DATADIR})
+set(OSTREL_DESKTOP ${CMAKE_SOURCE_DIR}/desktop)
+
+function(ostrel_installed_executable name source library)
+  add_executable(${name}-installed ${source})
+  target_link_libraries(${name}-installed PRIVATE ${library})
+  ostrel_library_home(${name}-installed installed)
+  set_target_properties(${name}-installed PROPERTIES OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${OSTREL_STAGE}/${OSTREL_INSTALL_BINDIR})
+  install(TARGETS ${name}-installed RUNTIME DESTINATION ${OSTREL_INSTALL_BINDIR})
+endfunction()
+ostrel_installed_executable(ostrl115 host/sdl/main.cpp ostrl-sdl-host)
+ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-headless-host)
+ostrel_installed_executable(ostrl115-lib tools/lib_main.cpp ostrl-library-tool)
+
+set(STAGED_FILES)
+
+# The starter library that the installed programs copy at their first start,
+# made afresh from patterns/ whenever a pattern changes; the patterns go along.
+file(GLOB STARTER_PATTERNS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/patterns/*.rle)
+set(STARTER_DIRECTORY ${OSTREL_STAGE_DATA}/starter)
+add_custom_command(OUTPUT ${STARTER_DIRECTORY}/OSTRL.DAT ${STARTER_DIRECTORY}/OSTRL.NDX
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${STARTER_DIRECTORY}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${STARTER_DIRECTORY}
+  COMMAND ostrl115-lib --dir ${STARTER_DIRECTORY} starter ${CMAKE_SOURCE_DIR}/patterns
+  DEPENDS ostrl115-lib ${STARTER_PATTERNS}
+  COMMENT "The installed programs' starter library from patterns/"
+  VERBATIM)
+list(APPEND STAGED_FILES ${STARTER_DIRECTORY}/OSTRL.DAT)
+install(FILES ${STARTER_DIRECTORY}/OSTRL.DAT ${STARTER_DIRECTORY}/OSTRL.NDX
+        DESTINATION ${OSTREL_INSTALL_DATADIR}/starter)
+install(FILES ${STARTER_PATTERNS} DESTINATION ${OSTREL_INSTALL_DATADIR}/patterns)
+
+# The menu entry, and its icon drawn from a pattern at the sizes menus ask for.
+install(FILES ${OSTREL_DESKTOP}/ostrel-life.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48 256)
+  set(icon_directory ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  set(icon ${OSTREL_STAGE}/${icon_directory}/ostrel-life.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE}/${icon_directory}
+    COMMAND ostrl115-icon ${OSTREL_DESKTOP}/icon.rle ${size} ${icon}
+    DEPENDS ostrl115-icon ${OSTREL_DESKTOP}/icon.rle
+    COMMENT "The icon at ${size} px"
+    VERBATIM)
+  list(APPEND STAGED_FILES ${icon})
+  install(FILES ${icon} DESTINATION ${icon_directory})
+endforeach()
+
+# Manual pages and the Debian changelog, compressed as Debian wants them:
+# gzip -9 without a name or time stamp, so that every build gives the same bytes.
+function(ostrel_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(compressed ${OSTREL_STAGE}/${destination}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE}/${destination}
+    COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" gzip ${source} ${compressed}
+    DEPENDS ${source}
+    VERBATIM)
+  set(STAGED_FILES ${STAGED_FILES} ${compressed} PARENT_SCOPE)
+  install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+foreach(page ostrl115 ostrl115-headless ostrl115-lib)
+  ostrel_gzipped(${OSTREL_DESKTOP}/man/${page}.6 ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
+set(OSTREL_DOC_DIRECTORY ${CMAKE_INSTALL_DATADIR}/doc/ostrel-life)
+ostrel_gzipped(${OSTREL_DESKTOP}/changelog ${OSTREL_DOC_DIRECTORY})
+install(FILES ${OSTREL_DESKTOP}/copyright DESTINATION ${OSTREL_DOC_DIRECTORY})
+
+add_custom_target(staged_files ALL DEPENDS ${STAGED_FILES})
