@@ -3,6 +3,9 @@
 # build/stage/ laid out as the installation is (games/, share/...), so that
 # the tests run the installed programs before anything is installed.
 set(OSTREL_STAGE ${CMAKE_BINARY_DIR}/stage)
+# Installing (and CPack) takes what is built, without building the tests
+# first: scripts/package builds only what is installed.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(OSTREL_STAGE_DATA ${OSTREL_STAGE}/${OSTREL_INSTALL_DATADIR})
 set(OSTREL_DESKTOP ${CMAKE_SOURCE_DIR}/desktop)
 

@@ -52,7 +52,8 @@ bool make_default_library(const std::string& directory) {
         fs::permissions(place, fs::perms::owner_all, ignored);
     }
     if (error) {
-        std::snprintf(library_error, sizeof library_error, "%s: %s", directory.c_str(), error.message().c_str());
+        // The reason first: a boxed line may not hold the whole path.
+        std::snprintf(library_error, sizeof library_error, "%s: %s", error.message().c_str(), directory.c_str());
         return false;
     }
     locate_library_in(directory.c_str());

@@ -31,9 +31,12 @@ void open_library(const char* program_path, const char* chosen_directory) {
         const std::string directory = default_library_directory(program_path);
         const bool made = make_default_library(directory);
         locate_library_in(directory.c_str());
-        // The program goes on with an empty library, whose saves will say
-        // what stands in their way.
-        if (!made) report("Could not make the library");
+        if (!made) {
+            // Nothing is there to load: the program goes on with an empty
+            // library, whose saves say what stands in their way.
+            report("Could not make the library");
+            return;
+        }
     }
     bool sound = false;
     bool readable = false;

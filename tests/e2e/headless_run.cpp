@@ -51,6 +51,27 @@ void run_headless_in(HeadlessRun& run, const std::string& script, const std::vec
     run.err = run.file("stderr.txt");
 }
 
+HeadlessRun run_in_directory(const std::string& directory, const std::vector<std::string>& environment,
+                             const std::string& executable, const std::vector<std::string>& arguments) {
+    HeadlessRun run;
+    run.directory = directory;
+    std::ostringstream command;
+    command << "cd " << quoted(directory) << " && env";
+    // env takes its -u options before the settings.
+    for (const std::string& setting : environment)
+        if (setting.find('=') == std::string::npos) command << " -u " << quoted(setting);
+    for (const std::string& setting : environment)
+        if (setting.find('=') != std::string::npos) command << " " << quoted(setting);
+    command << " " << quoted(executable);
+    for (const std::string& argument : arguments) command << " " << quoted(argument);
+    command << " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.str().c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = run.file("stdout.txt");
+    run.err = run.file("stderr.txt");
+    return run;
+}
+
 HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
                          const std::vector<std::string>& program_arguments) {
     HeadlessRun run = new_run_directory();

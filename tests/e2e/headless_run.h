@@ -22,5 +22,9 @@ HeadlessRun new_run_directory();
 // text is written to script.txt in the run's directory first.
 void run_headless_in(HeadlessRun& run, const std::string& script, const std::vector<std::string>& host_options,
                      const std::vector<std::string>& program_arguments);
+// Any executable, run from directory with these arguments and with the
+// environment changed by `environment`: NAME=VALUE sets, a NAME alone unsets.
+HeadlessRun run_in_directory(const std::string& directory, const std::vector<std::string>& environment,
+                             const std::string& executable, const std::vector<std::string>& arguments);
 HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
                          const std::vector<std::string>& program_arguments);
