@@ -35,22 +35,6 @@ HeadlessRun new_run_directory() {
     return run;
 }
 
-void run_headless_in(HeadlessRun& run, const std::string& script, const std::vector<std::string>& host_options,
-                     const std::vector<std::string>& program_arguments) {
-    std::ofstream(run.path("script.txt")) << script;
-    std::ostringstream command;
-    command << "cd " << quoted(run.directory) << " && " << quoted(run.path("ostrl115-headless"))
-            << " --script script.txt";
-    for (const std::string& option : host_options) command << " " << quoted(option);
-    command << " --";
-    for (const std::string& argument : program_arguments) command << " " << quoted(argument);
-    command << " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.str().c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = run.file("stdout.txt");
-    run.err = run.file("stderr.txt");
-}
-
 HeadlessRun run_in_directory(const std::string& directory, const std::vector<std::string>& environment,
                              const std::string& executable, const std::vector<std::string>& arguments) {
     HeadlessRun run;
@@ -70,6 +54,16 @@ HeadlessRun run_in_directory(const std::string& directory, const std::vector<std
     run.out = run.file("stdout.txt");
     run.err = run.file("stderr.txt");
     return run;
+}
+
+void run_headless_in(HeadlessRun& run, const std::string& script, const std::vector<std::string>& host_options,
+                     const std::vector<std::string>& program_arguments) {
+    std::ofstream(run.path("script.txt")) << script;
+    std::vector<std::string> arguments{"--script", "script.txt"};
+    arguments.insert(arguments.end(), host_options.begin(), host_options.end());
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), program_arguments.begin(), program_arguments.end());
+    run = run_in_directory(run.directory, {}, run.path("ostrl115-headless"), arguments);
 }
 
 HeadlessRun run_headless(const std::string& script, const std::vector<std::string>& host_options,
