@@ -29,7 +29,7 @@ foreach(kind beside installed)
 const char* const installed_data_directory = \"@OSTREL_DATA_DIRECTORY@\";
 ")
   add_library(ostrl-home-${kind} OBJECT ${CMAKE_BINARY_DIR}/library_home/${kind}.cpp)
-  target_include_directories(ostrl-home-${kind} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(ostrl-home-${kind} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 endforeach()
 
 function(ostrel_library_home target kind)

@@ -17,7 +17,7 @@
 
 class SdlHost : public Host {
 public:
-    // program_directory: where Ctrl+F5 puts its screenshots.
+    // program_directory: where Ctrl+F5 puts its screenshots (the library's).
     SdlHost(const WindowOptions& options, ConsoleFont font, std::string program_directory);
 
     void service() override;
