@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/plane_state.h"
+
 uint8_t* A_CELLS = nullptr;
 uint16_t* A_ALIVE = nullptr;
 uint16_t* A_EXIST = nullptr;
@@ -29,4 +31,5 @@ void rebuild_alive() {
             if (cells[offset] != 0) alive[count++] = static_cast<uint16_t>(offset);
     }
     live_cells = count;
+    forget_present_plane();
 }

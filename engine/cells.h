@@ -20,7 +20,7 @@ constexpr uint8_t CELL_DEAD = 0x00;
 constexpr int NEIGHBOUR_DELTAS[8] = {-321, -320, -319, -1, 1, 319, 320, 321};
 
 extern uint8_t* A_CELLS;    // 64000 cell bytes (a block of 64032)
-extern uint16_t* A_ALIVE;   // offsets of the live cells, live_cells of them
+extern uint16_t* A_ALIVE;   // offsets of the live cells, live_cells of them; read it through alive_list
 extern uint16_t* A_EXIST;   // the byte-wise sparse method's touched cells; unused by the packed step
 
 extern uint16_t births;
@@ -33,3 +33,10 @@ extern uint8_t* engine_picture;  // where a step draws births and deaths
 
 // Rebuilds A_ALIVE and live_cells from A_CELLS, in ascending offset order.
 void rebuild_alive();
+
+// A_ALIVE, holding the live_cells offsets of the live cells. The generation
+// step keeps the field packed and writes the list only when it is asked for
+// here (in ascending order), so whoever reads A_ALIVE, or appends to it,
+// asks first; live_cells is exact after every step anyway. What is appended
+// or changed stays until the next step or rebuild_alive.
+uint16_t* alive_list();

@@ -9,19 +9,44 @@ namespace {
 
 alignas(64) uint64_t planes[2][PLANE_WORDS];
 int present_index = 0;
-uint8_t rows_of_plane[2][FIELD_ROWS];
+uint64_t rows_of_plane[2];  // as present_rows()
+uint32_t population = 0;
 
-// The list the last step wrote into A_ALIVE; the next step writes its own
-// here once this one has been compared.
+// What A_ALIVE holds for the engine.
+enum class ListState {
+    unwritten,    // nothing since the last step: the present plane is the record
+    written,      // the present plane's list, written on request; may have been changed since
+    from_program  // rebuilt or changed by the program: the plane must follow it
+};
+ListState list_state = ListState::from_program;
+
+// The blocks and the count the present plane was last made for. Parts of
+// the program and the tests point the engine at other blocks, or set
+// live_cells, without telling it.
+const uint16_t* plane_alive_block = nullptr;
+const uint8_t* plane_cells_block = nullptr;
+
+// The list last written into A_ALIVE on request, to see at the next step
+// whether it was changed meanwhile.
 uint16_t alive_written[FIELD_CELLS + LIST_SCRATCH];
-uint32_t alive_written_count = 0;  // the planes start empty, as this list
 
 uint64_t* plane_body(int index) { return planes[index] + STRIPS * PAD_GROUPS; }
 
-bool alive_is_as_written() {
-    if (live_cells != alive_written_count) return false;
-    return live_cells == 0 ||
-           std::memcmp(A_ALIVE, alive_written, sizeof(uint16_t) * live_cells) == 0;
+bool same_blocks_and_count() {
+    return A_ALIVE == plane_alive_block && A_CELLS == plane_cells_block && live_cells == population;
+}
+
+bool plane_is_the_field() {
+    if (!same_blocks_and_count()) return false;
+    switch (list_state) {
+    case ListState::unwritten:
+        return true;
+    case ListState::written:
+        return live_cells == 0 || std::memcmp(A_ALIVE, alive_written, sizeof(uint16_t) * live_cells) == 0;
+    case ListState::from_program:
+        break;
+    }
+    return false;
 }
 
 // Whenever a step starts, A_CELLS holds 0x80 for exactly the cells that
@@ -33,25 +58,58 @@ constexpr uint32_t PACK_FROM_CELLS = 1000;
 void build_present_from_alive() {
     uint64_t* const plane = plane_body(present_index);
     if (live_cells >= PACK_FROM_CELLS) {
-        step_kernels->pack_cells(A_CELLS, plane);
+        population = step_kernels->pack_cells(A_CELLS, plane);
     } else {
         std::memset(plane, 0, sizeof(uint64_t) * FIELD_WORDS);
+        population = 0;
         for (uint32_t i = 0; i < live_cells; ++i) {
             const uint16_t cell = A_ALIVE[i];
-            if (cell < FIELD_CELLS) plane[word_slot(cell / WORD_BITS)] |= uint64_t{1} << (cell % WORD_BITS);
+            if (cell >= FIELD_CELLS) continue;
+            uint64_t& word = plane[word_slot(cell / WORD_BITS)];
+            const uint64_t bit = uint64_t{1} << (cell % WORD_BITS);
+            population += (word & bit) == 0 ? 1u : 0u;  // a cell listed twice lives once
+            word |= bit;
         }
     }
-    // Row q of strip k is groups 5 q to 5 q + 4 of that strip.
-    uint8_t* const rows = rows_of_plane[present_index];
+    // Row q of the strips is groups 5 q to 5 q + 4, 20 words.
+    uint64_t rows = 0;
+    for (int q = 0; q < STRIP_ROWS; ++q) {
+        uint64_t any = 0;
+        for (int s = STRIPS * ROW_WORDS * q; s < STRIPS * ROW_WORDS * (q + 1); ++s) any |= plane[s];
+        rows |= uint64_t{any != 0} << q;
+    }
+    rows_of_plane[present_index] = rows;
+    plane_alive_block = A_ALIVE;
+    plane_cells_block = A_CELLS;
+}
+
+// The present plane's cells into A_ALIVE, ascending, and into alive_written.
+void write_alive_list() {
+    const uint64_t* const plane = plane_body(present_index);
+    WordSet live_words{};
     for (int k = 0; k < STRIPS; ++k)
-        for (int q = 0; q < STRIP_ROWS; ++q) {
-            uint64_t any = 0;
-            for (int j = q * ROW_WORDS; j < (q + 1) * ROW_WORDS; ++j) any |= plane[STRIPS * j + k];
-            rows[STRIP_ROWS * k + q] = any != 0 ? 1 : 0;
-        }
+        for (int j = 0; j < GROUPS; ++j)
+            if (plane[STRIPS * j + k] != 0) live_words.strips[k][j / WORD_BITS] |= uint64_t{1} << (j % WORD_BITS);
+    const uint32_t count = step_kernels->list_cells(plane, &live_words, alive_written);
+    std::memcpy(A_ALIVE, alive_written, sizeof(uint16_t) * count);
 }
 
 }  // namespace
+
+uint16_t* alive_list() {
+    if (list_state == ListState::unwritten) {
+        if (same_blocks_and_count()) {
+            write_alive_list();
+            list_state = ListState::written;
+        } else {
+            // Set behind the engine's back: what A_ALIVE holds is the program's.
+            list_state = ListState::from_program;
+        }
+    }
+    return A_ALIVE;
+}
+
+void forget_present_plane() { list_state = ListState::from_program; }
 
 void fill_plane_pads(uint64_t* plane) {
     // Group -i holds the words 250 k - i: group 250 - i of the strip before
@@ -74,26 +132,30 @@ void fill_plane_pads(uint64_t* plane) {
 }
 
 const uint64_t* present_plane() {
-    if (!alive_is_as_written()) build_present_from_alive();
+    if (!plane_is_the_field()) build_present_from_alive();
     uint64_t* const plane = plane_body(present_index);
     fill_plane_pads(plane);
     return plane;
 }
 
-const uint8_t* present_rows() { return rows_of_plane[present_index]; }
+uint64_t present_rows() { return rows_of_plane[present_index]; }
+uint32_t present_population() { return population; }
 uint64_t* next_plane() { return plane_body(1 - present_index); }
-const uint8_t* stale_rows() { return rows_of_plane[1 - present_index]; }
-uint16_t* next_alive_list() { return alive_written; }
+uint64_t stale_rows() { return rows_of_plane[1 - present_index]; }
 
-void advance_planes(uint32_t count, const uint8_t* group_flags) {
+void advance_planes(uint32_t next_population, const uint8_t* group_flags) {
     present_index = 1 - present_index;
-    alive_written_count = count;
-    // The old present plane is the next one now; its rows are marked in the
-    // row bytes it already has. Row q of every strip is groups 5 q to 5 q + 4.
-    uint8_t* const rows = rows_of_plane[present_index];
+    population = next_population;
+    list_state = ListState::unwritten;
+    // Row q of the strips is groups 5 q to 5 q + 4; their flags' low four
+    // bits tell which words hold a live cell. Eight bytes are read for five
+    // (the flags have room behind the last group).
+    constexpr uint64_t FIVE_LIVE_NIBBLES = 0x0F0F0F0F0Fu;
+    uint64_t rows = 0;
     for (int q = 0; q < STRIP_ROWS; ++q) {
-        uint32_t live = 0;
-        for (int j = q * ROW_WORDS; j < (q + 1) * ROW_WORDS; ++j) live |= group_flags[j];
-        for (int k = 0; k < STRIPS; ++k) rows[STRIP_ROWS * k + q] = static_cast<uint8_t>((live >> k) & 1);
+        uint64_t flags;
+        std::memcpy(&flags, group_flags + ROW_WORDS * q, sizeof flags);
+        rows |= uint64_t{(flags & FIVE_LIVE_NIBBLES) != 0} << q;
     }
+    rows_of_plane[present_index] = rows;
 }

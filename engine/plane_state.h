@@ -1,13 +1,19 @@
-// The two packed planes the generation step works on, and the proof that the
-// present one holds exactly the live cells when a step starts.
+// The two packed planes the generation step works on. Between steps the
+// present plane is the engine's own record of the live cells; A_ALIVE is
+// written from it only when a part of the program asks for the list
+// (alive_list in cells.h), so a step that nobody reads after costs no list.
 //
 // Other parts of the program change A_CELLS directly and then rebuild
-// A_ALIVE; the engine is not told. So the plane left by the last step is
-// used only when A_ALIVE is, entry for entry, the list that step wrote:
-// A_ALIVE lists every live cell whenever a step starts, so the live cells
-// are then exactly the cells of that plane. Otherwise the plane is built
-// afresh, from A_ALIVE or from the bytes of A_CELLS, which agree whenever a
-// step starts. Nothing outside the engine needs to know about the planes.
+// A_ALIVE, or ask for the list and append to it; the engine is not told
+// what changed. So the present plane is used for the next step only when it
+// can still be the field:
+// - A_ALIVE was not written since the last step: nobody outside asked for
+//   the list, so nobody changed it (rebuild_alive says so when it runs);
+//   live_cells and the blocks are still those of the step.
+// - A_ALIVE was written on request: it is still, entry for entry, the list
+//   written then.
+// Otherwise the plane is built afresh, from A_ALIVE or from the bytes of
+// A_CELLS, which agree whenever a step starts.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +21,30 @@
 #include "engine/packed_ring.h"
 
 // The present generation, padded (a pointer to group 0), equal to the cells
-// listed in A_ALIVE.
+// listed in A_ALIVE or, when the list was not written, to the engine's own
+// record of them.
 const uint64_t* present_plane();
-// One byte per row of the present plane: 1 where it has a live cell.
-const uint8_t* present_rows();
+// Rows of the strips, as bits: bit q set when row q of any strip (field
+// rows q, 50 + q, 100 + q and 150 + q) holds a live cell of the present plane.
+uint64_t present_rows();
+// The number of live cells in the present plane.
+uint32_t present_population();
 
-// The plane that receives the next generation. Rows marked in stale_rows()
-// still hold the cells of the generation before the present one; every
-// other row is empty.
+// The plane that receives the next generation. The rows of the strips
+// marked in stale_rows() may still hold cells of the generation before the
+// present one; every other row is empty.
 uint64_t* next_plane();
-const uint8_t* stale_rows();
+uint64_t stale_rows();
 
-// Where the step lists the cells of the next generation; it has room for a
-// whole field and LIST_SCRATCH entries behind it.
-uint16_t* next_alive_list();
+// Makes the next plane the present one, holding `population` live cells;
+// A_ALIVE is left as it is until someone asks. `group_flags` are the flags
+// the step's next_state left for all 250 groups (0 for those it did not
+// compute).
+void advance_planes(uint32_t population, const uint8_t* group_flags);
 
-// Makes the next plane the present one, once A_ALIVE holds the first
-// `count` entries of next_alive_list(). `group_flags` are the flags the
-// step's next_state left for all 250 groups (0 for those it did not compute).
-void advance_planes(uint32_t count, const uint8_t* group_flags);
+// rebuild_alive has made A_ALIVE the list of A_CELLS: the next step takes
+// its plane from them.
+void forget_present_plane();
 
 // Fills the pads of a plane (a pointer to group 0) from the other end of the ring.
 void fill_plane_pads(uint64_t* plane);

@@ -36,8 +36,9 @@ struct StepKernels {
     // The offsets of the live cells of the words in `words`, ascending;
     // returns how many.
     uint32_t (*list_cells)(const uint64_t* plane, const WordSet* words, uint16_t* out);
-    // The plane of the 64000 cell bytes: bit 7 of each byte (alive) is its bit.
-    void (*pack_cells)(const uint8_t* cells, uint64_t* plane);
+    // The plane of the 64000 cell bytes: bit 7 of each byte (alive) is its
+    // bit. Returns the number of live cells.
+    uint32_t (*pack_cells)(const uint8_t* cells, uint64_t* plane);
 };
 
 extern const StepKernels PORTABLE_STEP_KERNELS;  // any x86-64 (or other) processor

@@ -10,6 +10,8 @@
 
 #if defined(__x86_64__)
 
+#include <cstring>
+
 #include <immintrin.h>
 
 #define AVX2_CODE __attribute__((target("avx2,bmi,popcnt")))
@@ -171,25 +173,38 @@ AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const Wor
     const __m256i high_half = _mm256_add_epi8(low_half, _mm256_set1_epi8(4));
     const __m256i colours = _mm256_set1_epi8(static_cast<char>(colour));
     uint64_t born_total = 0;
-    uint64_t died_total = 0;
+    uint64_t changed_total = 0;
     for (int k = 0; k < STRIPS; ++k) {
         for (int part = 0; part < 4; ++part) {
+            // Word j of this part of the strip is at slot STRIPS * j of
+            // these planes and at cell WORD_BITS * j of these blocks: one
+            // shift of j gives both offsets.
+            const int first_word = GROUPS * k + WORD_BITS * part;
+            const uint8_t* const now_part =
+                reinterpret_cast<const uint8_t*>(now + STRIPS * WORD_BITS * part + k);
+            const uint8_t* const next_part =
+                reinterpret_cast<const uint8_t*>(next + STRIPS * WORD_BITS * part + k);
+            uint8_t* const cells_part = cells + first_word * WORD_BITS;
+            uint8_t* const picture_part = picture + first_word * WORD_BITS;
             for (uint64_t words = changed_words->strips[k][part]; words != 0; words = _blsr_u64(words)) {
-                const uint32_t j = static_cast<uint32_t>(part * WORD_BITS) + static_cast<uint32_t>(_tzcnt_u64(words));
-                const uint32_t s = STRIPS * j + static_cast<uint32_t>(k);
-                const uint32_t first_cell = (static_cast<uint32_t>(GROUPS * k) + j) * WORD_BITS;
-                const uint64_t n = next[s];
-                const uint64_t changed = n ^ now[s];
+                const size_t at = _tzcnt_u64(words) * (STRIPS * sizeof(uint64_t));  // 32 j
+                uint64_t n;
+                uint64_t was;
+                std::memcpy(&n, next_part + at, sizeof n);
+                std::memcpy(&was, now_part + at, sizeof was);
+                const uint64_t changed = n ^ was;
                 born_total += _mm_popcnt_u64(changed & n);
-                died_total += _mm_popcnt_u64(changed & ~n);
+                changed_total += _mm_popcnt_u64(changed);
                 const __m256i n_bits = _mm256_set1_epi64x(static_cast<int64_t>(n));
-                draw_32(cells + first_cell, picture + first_cell, bytes_of_bits(n_bits, low_half), colours);
-                draw_32(cells + first_cell + 32, picture + first_cell + 32, bytes_of_bits(n_bits, high_half), colours);
+                uint8_t* const cell_bytes = cells_part + 2 * at;
+                uint8_t* const pixels = picture_part + 2 * at;
+                draw_32(cell_bytes, pixels, bytes_of_bits(n_bits, low_half), colours);
+                draw_32(cell_bytes + 32, pixels + 32, bytes_of_bits(n_bits, high_half), colours);
             }
         }
     }
     *births += static_cast<uint32_t>(born_total);
-    *deaths += static_cast<uint32_t>(died_total);
+    *deaths += static_cast<uint32_t>(changed_total - born_total);
 }
 
 // What list_cells leaves for its second pass: the bits of a word beyond its
@@ -241,7 +256,8 @@ AVX2_CODE uint32_t list_cells(const uint64_t* plane, const WordSet* words, uint1
 }
 
 // The top bit of each byte is what a byte mask collects.
-AVX2_CODE void pack_cells(const uint8_t* cells, uint64_t* plane) {
+AVX2_CODE uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
+    uint64_t population = 0;
     for (int k = 0; k < STRIPS; ++k)
         for (int j = 0; j < GROUPS; ++j) {
             const uint8_t* const bytes = cells + (GROUPS * k + j) * WORD_BITS;
@@ -249,8 +265,11 @@ AVX2_CODE void pack_cells(const uint8_t* cells, uint64_t* plane) {
                 static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))));
             const uint32_t high = static_cast<uint32_t>(
                 _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32))));
-            plane[STRIPS * j + k] = low | (uint64_t{high} << 32);
+            const uint64_t bits = low | (uint64_t{high} << 32);
+            plane[STRIPS * j + k] = bits;
+            population += _mm_popcnt_u64(bits);
         }
+    return static_cast<uint32_t>(population);
 }
 
 }  // namespace

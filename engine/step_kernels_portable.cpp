@@ -141,14 +141,17 @@ uint32_t list_cells(const uint64_t* plane, const WordSet* words, uint16_t* out) 
     return listed;
 }
 
-void pack_cells(const uint8_t* cells, uint64_t* plane) {
+uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
+    uint32_t population = 0;
     for (int k = 0; k < STRIPS; ++k)
         for (int j = 0; j < GROUPS; ++j) {
             const uint8_t* const bytes = cells + (GROUPS * k + j) * WORD_BITS;
             uint64_t bits = 0;
             for (int bit = 0; bit < WORD_BITS; ++bit) bits |= static_cast<uint64_t>(bytes[bit] >> 7) << bit;
             plane[STRIPS * j + k] = bits;
+            population += static_cast<uint32_t>(count_bits(bits));
         }
+    return population;
 }
 
 }  // namespace

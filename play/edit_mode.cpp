@@ -256,7 +256,8 @@ void toggle_cell(int16_t x, int16_t y) {
     A_CELLS[offset] ^= CELL_ALIVE;
     draw_target[offset] = A_CELLS[offset];
     // A full list loses nothing: every caller rebuilds it afterwards.
-    if (live_cells < ALIVE_CAPACITY) A_ALIVE[live_cells++] = offset;
+    uint16_t* const alive = alive_list();
+    if (live_cells < ALIVE_CAPACITY) alive[live_cells++] = offset;
 }
 
 // The eraser keeps the cursor 20 cells from the right and bottom edges, so

@@ -227,6 +227,162 @@ TEST_P(FastStepTest, ChangesBetweenStepsAreSeen) {
     }
 }
 
+namespace {
+
+// What the program may do between two steps (FastStepTest.TheListAsked...).
+enum class Edit {
+    none,
+    toggle_and_rebuild,   // cells changed in A_CELLS, then rebuild_alive
+    append_and_rebuild,   // the list asked for and cells appended to it, as toggle_cell does
+    shuffle,              // the list asked for and put in another order
+    borrow_and_rebuild,   // the block used as a copy buffer, as the library's delete does
+    new_picture,          // the step pointed at another picture
+    new_field,            // a cleared field with a new pattern
+};
+constexpr int EDIT_KINDS = 7;
+
+struct Moment {
+    bool read;  // the list asked for after the step
+    Edit edit;  // then this
+    uint32_t seed;
+};
+
+// Everything of a generation but the list, and the list as a set.
+struct Seen {
+    std::vector<uint8_t> cells;
+    std::vector<uint8_t> picture;
+    uint16_t births, deaths, live_cells;
+    uint32_t total_sites;
+    std::vector<uint16_t> listed;  // sorted
+};
+
+}  // namespace
+
+TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
+    // The straightforward step writes A_ALIVE every generation; the engine's
+    // step only when asked. Both run the same generations with the same
+    // edits between them; the engine's list is read only at some of them,
+    // so runs of steps go by with nobody reading it.
+    auto apply = [this](const Moment& moment, std::vector<uint16_t>* appended) {
+        std::mt19937 random(moment.seed);
+        switch (moment.edit) {
+        case Edit::none:
+            break;
+        case Edit::toggle_and_rebuild:
+            for (int i = 0; i < 30; ++i) cells[random() % FIELD_CELLS] ^= CELL_ALIVE;
+            rebuild_alive();
+            break;
+        case Edit::append_and_rebuild: {
+            for (int i = 0; i < 5; ++i) {
+                const uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
+                cells[offset] ^= CELL_ALIVE;
+                uint16_t* const list = alive_list();
+                list[live_cells++] = offset;
+            }
+            if (appended != nullptr) appended->assign(alive_list(), alive_list() + live_cells);
+            rebuild_alive();
+            break;
+        }
+        case Edit::shuffle: {
+            uint16_t* const list = alive_list();
+            std::shuffle(list, list + live_cells, random);
+            break;
+        }
+        case Edit::borrow_and_rebuild:
+            for (int i = 0; i < FIELD_CELLS / 2; ++i) alive[i] = static_cast<uint16_t>(random());
+            rebuild_alive();
+            break;
+        case Edit::new_picture: {
+            static std::vector<uint8_t> other(FIELD_CELLS);
+            std::fill(other.begin(), other.end(), static_cast<uint8_t>(random() % 255 + 1));
+            picture = other;
+            engine_picture = picture.data();
+            break;
+        }
+        case Edit::new_field:
+            set_live(random_square(static_cast<int>(random() % 320), static_cast<int>(random() % 200), 60, 60, 3,
+                                   static_cast<uint32_t>(random())));
+            break;
+        }
+    };
+    auto seen = [this](bool with_list) {
+        Seen now{cells, picture, births, deaths, live_cells, total_sites, {}};
+        if (with_list) {
+            now.listed.assign(A_ALIVE, A_ALIVE + live_cells);
+            std::sort(now.listed.begin(), now.listed.end());
+        }
+        return now;
+    };
+
+    struct Start {
+        const char* name;
+        std::vector<int> live;
+    };
+    const Start starts[] = {
+        {"crowded soup", random_square(85, 25, 150, 150, 4, 71)},
+        {"sparse soup across the seams", random_square(290, 180, 60, 50, 5, 72)},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        std::mt19937 random(73);
+        std::vector<Moment> plan(150);
+        for (Moment& moment : plan) {
+            moment.read = random() % 4 == 0;
+            moment.edit = random() % 3 == 0 ? static_cast<Edit>(random() % EDIT_KINDS) : Edit::none;
+            moment.seed = static_cast<uint32_t>(random());
+        }
+        set_live(start.live);
+        const EngineSnapshot first = capture();
+
+        // The straightforward step, whose list is always written.
+        std::vector<Seen> expected;
+        std::vector<std::vector<uint16_t>> expected_appended(plan.size());
+        for (size_t g = 0; g < plan.size(); ++g) {
+            straight_next_generation();
+            birth_colour = next_colour(birth_colour);
+            expected.push_back(seen(true));
+            apply(plan[g], &expected_appended[g]);
+        }
+
+        restore(first);
+        for (size_t g = 0; g < plan.size() && !HasFailure(); ++g) {
+            SCOPED_TRACE(testing::Message() << "generation " << g);
+            next_generation();
+            birth_colour = next_colour(birth_colour);
+            const Seen got = seen(false);
+            EXPECT_EQ(got.cells, expected[g].cells) << "fields differ";
+            EXPECT_EQ(got.picture, expected[g].picture) << "pictures differ";
+            EXPECT_EQ(got.births, expected[g].births);
+            EXPECT_EQ(got.deaths, expected[g].deaths);
+            EXPECT_EQ(got.live_cells, expected[g].live_cells);
+            EXPECT_EQ(got.total_sites, expected[g].total_sites);
+            if (plan[g].read) {
+                std::vector<uint16_t> listed(alive_list(), alive_list() + live_cells);
+                EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "the list is not ascending";
+                EXPECT_EQ(listed, expected[g].listed) << "the list differs";
+            }
+            std::vector<uint16_t> appended;
+            apply(plan[g], &appended);
+            if (plan[g].edit == Edit::append_and_rebuild) {
+                // The appends go behind the list of the generation, whether
+                // or not it had been asked for before.
+                ASSERT_EQ(appended.size(), expected_appended[g].size());
+                const size_t listed = appended.size() - 5;
+                std::sort(appended.begin(), appended.begin() + static_cast<std::ptrdiff_t>(listed));
+                std::vector<uint16_t> want = expected[g].listed;
+                want.insert(want.end(), expected_appended[g].end() - 5, expected_appended[g].end());
+                EXPECT_EQ(appended, want) << "the appended list differs";
+            }
+        }
+        // Every kind of edit came up, with and without a read before it.
+        for (int kind = 1; kind < EDIT_KINDS; ++kind)
+            for (const bool read : {false, true})
+                EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [&](const Moment& m) {
+                    return m.edit == static_cast<Edit>(kind) && m.read == read;
+                })) << "edit " << kind << (read ? " after a read" : " without a read");
+    }
+}
+
 TEST_P(FastStepTest, BarePlaneStepMatchesTheReference) {
     // The benchmark's floor: the next state of the whole packed ring.
     const std::vector<int> live = random_square(0, 0, 320, 200, 3, 61);

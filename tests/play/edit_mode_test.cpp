@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/generation.h"
 #include "host/machine/default_palette.h"
 #include "play/edit_mode.h"
 #include "screens/input.h"
@@ -172,6 +173,23 @@ TEST_F(EditCellTest, ToggleFlipsBitSevenOnlyAndAppendsEveryTime) {
     ASSERT_EQ(live_cells, 2);
     EXPECT_EQ(A_ALIVE[0], offset_of(7, 9));
     EXPECT_EQ(A_ALIVE[1], offset_of(7, 9));
+}
+
+TEST_F(EditCellTest, ToggleAfterGenerationsAppendsBehindTheListOfTheField) {
+    // A blinker, three generations on: upright. The steps leave the list to
+    // be asked for; the toggle asks before it appends.
+    place({{100, 50}, {101, 50}, {102, 50}});
+    for (int generation = 0; generation < 3; ++generation) next_generation();
+    toggle_cell(7, 9);
+    toggle_cell(101, 50);
+    ASSERT_EQ(live_cells, 5);
+    const std::vector<uint16_t> list(A_ALIVE, A_ALIVE + live_cells);
+    const std::vector<uint16_t> expected = {static_cast<uint16_t>(offset_of(101, 49)),
+                                            static_cast<uint16_t>(offset_of(101, 50)),
+                                            static_cast<uint16_t>(offset_of(101, 51)),
+                                            static_cast<uint16_t>(offset_of(7, 9)),
+                                            static_cast<uint16_t>(offset_of(101, 50))};
+    EXPECT_EQ(list, expected);
 }
 
 TEST_F(EditCellTest, ToggleDrawsIntoTheDrawTarget) {

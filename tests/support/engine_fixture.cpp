@@ -58,6 +58,7 @@ void EngineTest::set_live(const std::vector<int>& offsets) {
 }
 
 std::vector<int> EngineTest::alive_set() const {
+    alive_list();
     std::vector<int> entries(alive.begin(), alive.begin() + live_cells);
     std::sort(entries.begin(), entries.end());
     return entries;
@@ -71,6 +72,7 @@ std::vector<int> EngineTest::nonzero_cells() const {
 }
 
 EngineSnapshot EngineTest::capture() const {
+    alive_list();
     return EngineSnapshot{cells,       std::vector<uint16_t>(alive.begin(), alive.begin() + live_cells),
                           picture,     births,
                           deaths,      live_cells,
@@ -79,6 +81,8 @@ EngineSnapshot EngineTest::capture() const {
 }
 
 void EngineTest::restore(const EngineSnapshot& snapshot) {
+    // Whoever writes the list asks for it first.
+    alive_list();
     cells = snapshot.cells;
     std::copy(snapshot.alive.begin(), snapshot.alive.end(), alive.begin());
     picture = snapshot.picture;

@@ -50,7 +50,8 @@ protected:
 
     // Clears the field, sets the given cells alive and rebuilds A_ALIVE.
     void set_live(const std::vector<int>& offsets);
-    // The entries of A_ALIVE, sorted.
+    // The entries of A_ALIVE, sorted (asked for through alive_list, as are
+    // the lists of the snapshots).
     std::vector<int> alive_set() const;
     // Offsets of all cells whose byte is not 0, ascending.
     std::vector<int> nonzero_cells() const;
