@@ -38,10 +38,22 @@ namespace {
 
 constexpr int RESTORE_EVERY = 32;
 
-std::vector<uint8_t> cells_block(64032);
+// The step's vector stores cost more where they cross a cache line, so the
+// cells and the picture lie on 64-byte boundaries, as the program's VGA
+// memory does (its A_CELLS block lies on 32 bytes, as good for 32-byte
+// stores), rather than where the allocator happens to put them.
+template <size_t BYTES>
+struct alignas(64) AlignedBytes {
+    uint8_t bytes[BYTES];
+    uint8_t* data() { return bytes; }
+    uint8_t* begin() { return bytes; }
+    uint8_t* end() { return bytes + BYTES; }
+    uint8_t& operator[](size_t i) { return bytes[i]; }
+};
+AlignedBytes<64032> cells_block;
+AlignedBytes<FIELD_CELLS> picture;
 std::vector<uint16_t> alive_block(ALIVE_CAPACITY);
 std::vector<uint16_t> exist_block(EXIST_CAPACITY);
-std::vector<uint8_t> picture(FIELD_CELLS);
 
 struct SavedState {
     std::vector<uint8_t> cells;
@@ -79,15 +91,18 @@ SavedState prepare(const std::vector<int>& live, int warm_up) {
         next_generation();
         advance_colour();
     }
-    return SavedState{cells_block, std::vector<uint16_t>(alive_block.begin(), alive_block.begin() + live_cells),
-                      picture, live_cells, birth_colour};
+    alive_list();
+    return SavedState{std::vector<uint8_t>(cells_block.begin(), cells_block.end()),
+                      std::vector<uint16_t>(alive_block.begin(), alive_block.begin() + live_cells),
+                      std::vector<uint8_t>(picture.begin(), picture.end()), live_cells, birth_colour};
 }
 
+// The field put back from outside the step, as the program does it: the
+// next step starts from A_CELLS and A_ALIVE.
 void restore(const SavedState& saved) {
     std::copy(saved.cells.begin(), saved.cells.end(), cells_block.begin());
-    std::copy(saved.alive.begin(), saved.alive.end(), alive_block.begin());
     std::copy(saved.picture.begin(), saved.picture.end(), picture.begin());
-    live_cells = saved.live_cells;
+    rebuild_alive();
     birth_colour = saved.birth_colour;
 }
 
