@@ -44,7 +44,9 @@ struct Machine {
     Host* host = nullptr;
 
     uint8_t video_mode = MODE_START_TEXT;
-    std::array<uint8_t, SCREEN_PIXELS> vga{};
+    // The generation step draws into it with whole-vector stores, which
+    // cost twice as much where they cross a cache line.
+    alignas(64) std::array<uint8_t, SCREEN_PIXELS> vga{};
     std::array<std::array<uint8_t, 3>, 256> dac{};
     std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> text{};
     uint8_t cursor_row = 0;
