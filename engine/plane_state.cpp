@@ -143,19 +143,9 @@ uint32_t present_population() { return population; }
 uint64_t* next_plane() { return plane_body(1 - present_index); }
 uint64_t stale_rows() { return rows_of_plane[1 - present_index]; }
 
-void advance_planes(uint32_t next_population, const uint8_t* group_flags) {
+void advance_planes(uint32_t next_population, uint64_t live_rows) {
     present_index = 1 - present_index;
     population = next_population;
+    rows_of_plane[present_index] = live_rows;
     list_state = ListState::unwritten;
-    // Row q of the strips is groups 5 q to 5 q + 4; their flags' low four
-    // bits tell which words hold a live cell. Eight bytes are read for five
-    // (the flags have room behind the last group).
-    constexpr uint64_t FIVE_LIVE_NIBBLES = 0x0F0F0F0F0Fu;
-    uint64_t rows = 0;
-    for (int q = 0; q < STRIP_ROWS; ++q) {
-        uint64_t flags;
-        std::memcpy(&flags, group_flags + ROW_WORDS * q, sizeof flags);
-        rows |= uint64_t{(flags & FIVE_LIVE_NIBBLES) != 0} << q;
-    }
-    rows_of_plane[present_index] = rows;
 }

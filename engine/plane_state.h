@@ -36,11 +36,10 @@ uint32_t present_population();
 uint64_t* next_plane();
 uint64_t stale_rows();
 
-// Makes the next plane the present one, holding `population` live cells;
-// A_ALIVE is left as it is until someone asks. `group_flags` are the flags
-// the step's next_state left for all 250 groups (0 for those it did not
-// compute).
-void advance_planes(uint32_t population, const uint8_t* group_flags);
+// Makes the next plane the present one, holding `population` live cells in
+// the rows of the strips `live_rows` (as present_rows()); A_ALIVE is left
+// as it is until someone asks.
+void advance_planes(uint32_t population, uint64_t live_rows);
 
 // rebuild_alive has made A_ALIVE the list of A_CELLS: the next step takes
 // its plane from them.

@@ -59,8 +59,8 @@ void ring_step() {
     GroupRun runs[MAX_RUNS];
     const int run_count = plan_runs(runs);
     std::memset(group_flags, 0, sizeof group_flags);
-    kernels.next_state(now, next, runs, run_count, group_flags);
-    kernels.flags_to_words(group_flags, GROUP_CHANGED_SHIFT, &changed_words);
+    const uint64_t next_rows = kernels.next_state(now, next, runs, run_count, group_flags);
+    kernels.flags_to_words(group_flags, &changed_words);
 
     uint32_t born = 0;
     uint32_t died = 0;
@@ -68,7 +68,7 @@ void ring_step() {
 
     // Unchanged words keep their cells, so the count moves by the changes.
     const uint32_t live = present_population() + born - died;
-    advance_planes(live, group_flags);
+    advance_planes(live, next_rows);
 
     births = static_cast<uint16_t>(born);
     deaths = static_cast<uint16_t>(died);

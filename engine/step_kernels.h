@@ -13,21 +13,21 @@
 
 constexpr uint32_t LIST_SCRATCH = 8;
 
-// What next_state notes for each group it computes: bit k when the word of
-// strip k has a live cell in the next state, bit GROUP_CHANGED_SHIFT + k
-// when it differs from the present one.
-constexpr int GROUP_CHANGED_SHIFT = 4;
-
 struct StepKernels {
     const char* name;
-    // The next state of the groups of every run into `next`, and their
-    // flags into group_flags (indexed by group; others are left alone).
-    void (*next_state)(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags);
+    // The next state of the groups of every run into `next`, and for each
+    // of them a flag byte in group_flags (indexed by group; others are left
+    // alone) with bit k set when the word of strip k differs from the
+    // present one. Runs are whole rows of the strips; returns the rows of
+    // the strips that hold a live cell in the next state, as present_rows()
+    // gives them (plane_state.h).
+    uint64_t (*next_state)(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                           uint8_t* group_flags);
     // The next state of the whole ring, nothing else: the machine's limit.
     void (*next_state_bare)(const uint64_t* now, uint64_t* next);
-    // The words whose flag bit `first_bit` + k is set (k the strip), from
-    // the flags of all 250 groups (256 bytes, the last six 0).
-    void (*flags_to_words)(const uint8_t* flags, int first_bit, WordSet* words);
+    // The words whose flag bit k is set (k the strip), from the flags of
+    // all 250 groups (256 bytes, the last six 0).
+    void (*flags_to_words)(const uint8_t* flags, WordSet* words);
     // For every word in `changed`: its 64 cell bytes from `next` (0x80 or
     // 0x00), and the pixels of its births (colour) and deaths (0); the other
     // pixels keep their value. Adds the births and deaths to the counters.

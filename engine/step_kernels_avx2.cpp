@@ -69,8 +69,9 @@ AVX2_CODE inline __m256i next_cells(__m256i a1, __m256i a2, __m256i b1, __m256i 
 }
 
 template <bool WITH_FLAGS>
-AVX2_CODE void next_state_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
-                               uint8_t* group_flags) {
+AVX2_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                                   uint8_t* group_flags) {
+    uint64_t live_rows = 0;
     for (int i = 0; i < run_count; ++i) {
         const int first = runs[i].first;
         const int last = runs[i].last;
@@ -85,6 +86,10 @@ AVX2_CODE void next_state_runs(const uint64_t* now, uint64_t* next, const GroupR
         // from three groups in registers and one new load.
         __m256i before = load_group(now, first + UP_GROUPS - 1);
         __m256i self = load_group(now, first + UP_GROUPS);
+        // The cells of the row of the strips so far, and its groups left.
+        __m256i row_cells = _mm256_setzero_si256();
+        int row = first / ROW_WORDS;
+        int row_groups_left = ROW_WORDS;
         for (int j = first; j < last; ++j) {
             const __m256i behind = load_group(now, j + UP_GROUPS + 1);
             __m256i c1, c2;
@@ -104,16 +109,23 @@ AVX2_CODE void next_state_runs(const uint64_t* now, uint64_t* next, const GroupR
                                          b1, b2, c1, c2, cell);
             store_group(next, j, n);
             if constexpr (WITH_FLAGS) {
-                const uint32_t changed = nonzero_words(_mm256_xor_si256(n, cell));
-                group_flags[j] = static_cast<uint8_t>(nonzero_words(n) | (changed << GROUP_CHANGED_SHIFT));
+                group_flags[j] = static_cast<uint8_t>(nonzero_words(_mm256_xor_si256(n, cell)));
+                row_cells = _mm256_or_si256(row_cells, n);
+                if (--row_groups_left == 0) {
+                    live_rows |= uint64_t{_mm256_testz_si256(row_cells, row_cells) == 0} << row;
+                    row_cells = _mm256_setzero_si256();
+                    ++row;
+                    row_groups_left = ROW_WORDS;
+                }
             }
         }
     }
+    return live_rows;
 }
 
-AVX2_CODE void next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
-                          uint8_t* group_flags) {
-    next_state_runs<true>(now, next, runs, run_count, group_flags);
+AVX2_CODE uint64_t next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                              uint8_t* group_flags) {
+    return next_state_runs<true>(now, next, runs, run_count, group_flags);
 }
 
 AVX2_CODE void next_state_bare(const uint64_t* now, uint64_t* next) {
@@ -128,13 +140,12 @@ AVX2_CODE inline uint64_t flag_bits(__m256i flags, int bit) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(top));
 }
 
-AVX2_CODE void flags_to_words(const uint8_t* flags, int first_bit, WordSet* words) {
+AVX2_CODE void flags_to_words(const uint8_t* flags, WordSet* words) {
     // 256 flag bytes: the 250 groups and six that are always 0.
     for (int part = 0; part < 4; ++part) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flags + 64 * part));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flags + 64 * part + 32));
-        for (int k = 0; k < STRIPS; ++k)
-            words->strips[k][part] = flag_bits(low, first_bit + k) | (flag_bits(high, first_bit + k) << 32);
+        for (int k = 0; k < STRIPS; ++k) words->strips[k][part] = flag_bits(low, k) | (flag_bits(high, k) << 32);
     }
 }
 

@@ -43,31 +43,37 @@ inline uint64_t next_word(const uint64_t* plane, int s) {
     return one_two & (ones | self);                // 3, or 2 on a live cell
 }
 
-void next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags) {
+uint64_t next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags) {
+    uint64_t live_rows = 0;
     for (int i = 0; i < run_count; ++i) {
-        for (int j = runs[i].first; j < runs[i].last; ++j) {
-            uint32_t flags = 0;
-            for (int k = 0; k < STRIPS; ++k) {
-                const int s = STRIPS * j + k;
-                const uint64_t n = next_word(now, s);
-                next[s] = n;
-                flags |= (n != 0 ? 1u : 0u) << k;
-                flags |= (n != now[s] ? 1u : 0u) << (GROUP_CHANGED_SHIFT + k);
+        for (int row = runs[i].first / ROW_WORDS; row < runs[i].last / ROW_WORDS; ++row) {
+            uint64_t row_cells = 0;
+            for (int j = ROW_WORDS * row; j < ROW_WORDS * (row + 1); ++j) {
+                uint32_t changed = 0;
+                for (int k = 0; k < STRIPS; ++k) {
+                    const int s = STRIPS * j + k;
+                    const uint64_t n = next_word(now, s);
+                    next[s] = n;
+                    row_cells |= n;
+                    changed |= (n != now[s] ? 1u : 0u) << k;
+                }
+                group_flags[j] = static_cast<uint8_t>(changed);
             }
-            group_flags[j] = static_cast<uint8_t>(flags);
+            live_rows |= uint64_t{row_cells != 0} << row;
         }
     }
+    return live_rows;
 }
 
 void next_state_bare(const uint64_t* now, uint64_t* next) {
     for (int s = 0; s < FIELD_WORDS; ++s) next[s] = next_word(now, s);
 }
 
-void flags_to_words(const uint8_t* flags, int first_bit, WordSet* words) {
+void flags_to_words(const uint8_t* flags, WordSet* words) {
     std::memset(words, 0, sizeof *words);
     for (int j = 0; j < GROUPS; ++j)
         for (int k = 0; k < STRIPS; ++k)
-            words->strips[k][j / WORD_BITS] |= uint64_t{(flags[j] >> (first_bit + k)) & 1u} << (j % WORD_BITS);
+            words->strips[k][j / WORD_BITS] |= uint64_t{(flags[j] >> k) & 1u} << (j % WORD_BITS);
 }
 
 // Calls visit(word, slot) for every word of the set, in ascending order.
