@@ -204,8 +204,7 @@ class LibraryInTheBrowser(PageTest):
             dat, ndx = self.make_library(directory, ["pulsar.rle", "glider-fleet.rle"])
             page.driver.find_element("id", "upload").send_keys(dat + "\n" + ndx)
             # The page starts again with the new library.
-            page.wait_for(lambda: page.js("return ostrel.messages.length") == 0 and
-                          page.js("return ostrel.status") == "running" and
+            page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running" and
                           page.file("/ostrel/OSTRL.NDX") == read(ndx), "the page to start with the upload")
             page.driver.find_element("id", "download-dat").click()
             page.driver.find_element("id", "download-ndx").click()

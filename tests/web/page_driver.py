@@ -9,6 +9,7 @@ import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -74,7 +75,9 @@ class Page:
 
     def wait_for(self, condition, what):
         try:
-            return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.05).until(lambda _: condition())
+            # A page that is loading again has no ostrel for a moment.
+            return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.05,
+                                 ignored_exceptions=(JavascriptException,)).until(lambda _: condition())
         except Exception as failure:
             raise AssertionError(f"gave up waiting for {what}; page messages: {self.messages()}") from failure
 
