@@ -18,6 +18,7 @@ bool write_dump(const std::string& kind, const std::string& path) {
     bool written = false;
     if (kind == "text") written = dump_text(path, error);
     else if (kind == "png") written = dump_png(path, error);
+    else if (kind == "text-memory") written = dump_text_memory(path, error);
     else written = dump_screen(path, error);
     if (!written) std::fprintf(stderr, "%s\n", error.c_str());
     return written;
@@ -74,6 +75,8 @@ bool HeadlessHost::write_final_dumps() {
     if (!options_.dump_text_path.empty()) written &= write_dump("text", options_.dump_text_path);
     if (!options_.dump_png_path.empty()) written &= write_dump("png", options_.dump_png_path);
     if (!options_.dump_screen_path.empty()) written &= write_dump("screen", options_.dump_screen_path);
+    if (!options_.dump_text_memory_path.empty())
+        written &= write_dump("text-memory", options_.dump_text_memory_path);
     return written;
 }
 

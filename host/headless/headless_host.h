@@ -15,6 +15,7 @@ struct HeadlessOptions {
     std::string dump_text_path;
     std::string dump_png_path;
     std::string dump_screen_path;
+    std::string dump_text_memory_path;
     uint32_t dos_memory = DEFAULT_DOS_MEMORY;
     bool mouse = true;
     std::optional<int64_t> calendar_time;

@@ -26,12 +26,7 @@ int main(int argc, char** argv) {
     }
     HeadlessHost host(options, std::move(script));
     machine_reset(&host, options.dos_memory, options.mouse);
-    // The screen the program starts from: the DOS prompt where it was typed.
-    std::string prompt = "C:\\OSTREL>ostrl115";
-    for (const std::string& argument : arguments) prompt += " " + argument;
-    for (char character : prompt) console_echo(character);
-    console_echo('\r');
-    console_echo('\n');
+    show_dos_prompt(arguments);
 
     const int status = run_program(argv[0], arguments);
     if (!host.write_final_dumps()) return STATUS_HOST_ERROR;

@@ -1,55 +1,16 @@
 #include "host/render/console_font.h"
 
-#include <zlib.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "host/render/cp437.h"
+#include "host/render/font_file.h"
 
 namespace {
-
-// Far above any console font (65536 glyphs of 8x16 with a full table is
-// about 1.5 MiB); a bigger file is not one, and must not fill memory.
-constexpr size_t MAX_FONT_FILE = 8u << 20;
 
 uint32_t le32(const std::vector<uint8_t>& data, size_t at) {
     return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
            static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
-}
-
-// gzread passes a file that is not compressed through unchanged.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
-    errno = 0;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + (errno != 0 ? std::strerror(errno) : "out of memory");
-        return false;
-    }
-    data.clear();
-    uint8_t chunk[65536];
-    int got;
-    while ((got = gzread(file, chunk, sizeof chunk)) > 0) {
-        data.insert(data.end(), chunk, chunk + got);
-        if (data.size() > MAX_FONT_FILE) {
-            gzclose(file);
-            error = path + ": too large for a console font";
-            return false;
-        }
-    }
-    int code = Z_OK;
-    const char* message = gzerror(file, &code);
-    if (got < 0 || code != Z_OK) {
-        error = "cannot read " + path + ": " +
-                (code == Z_ERRNO ? std::strerror(errno)
-                 : code == Z_BUF_ERROR ? "truncated compressed file"
-                                       : message);
-        gzclose(file);
-        return false;
-    }
-    gzclose(file);
-    return true;
 }
 
 // One UTF-8 character of a PSF2 Unicode table; nullopt when malformed.
@@ -180,7 +141,7 @@ bool parse_table(const std::vector<uint8_t>& data, const std::string& path, cons
 
 bool load_console_font(const std::string& path, ConsoleFont& font, std::string& error) {
     std::vector<uint8_t> data;
-    if (!read_whole_file(path, data, error)) return false;
+    if (!read_font_file(path, data, error)) return false;
     Layout layout;
     if (!parse_header(data, path, layout, error)) return false;
     if (layout.glyphs_at > data.size() ||

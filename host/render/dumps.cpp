@@ -55,3 +55,7 @@ bool dump_png(const std::string& path, std::string& error) {
 bool dump_screen(const std::string& path, std::string& error) {
     return write_whole_file(path, machine.vga.data(), machine.vga.size(), error);
 }
+
+bool dump_text_memory(const std::string& path, std::string& error) {
+    return write_whole_file(path, machine.text.data(), machine.text.size(), error);
+}

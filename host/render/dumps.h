@@ -12,3 +12,5 @@ bool dump_text(const std::string& path, std::string& error);
 bool dump_png(const std::string& path, std::string& error);
 // The 64000 bytes of the VGA frame buffer.
 bool dump_screen(const std::string& path, std::string& error);
+// The 4000 bytes of text memory: character and attribute of each cell.
+bool dump_text_memory(const std::string& path, std::string& error);

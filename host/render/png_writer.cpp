@@ -2,10 +2,6 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
@@ -63,20 +59,4 @@ bool write_png(const std::string& path, int width, int height, const std::vector
     put_chunk(file, "IEND", {});
 
     return write_whole_file(path, file.data(), file.size(), error);
-}
-
-bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    const int write_errno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : write_errno);
-        return false;
-    }
-    return true;
 }

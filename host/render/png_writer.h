@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-// Writes size bytes as the whole file; false with "cannot write PATH: reason".
-bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error);
+#include "host/render/whole_file.h"
 
 // rgb holds width * height red, green, blue triples, row by row from the top.
 // False on any failure, with a one-line message naming the file in error.

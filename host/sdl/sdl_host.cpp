@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/render/png_writer.h"
+#include "host/machine/typed_line.h"
 #include "host/sdl/blink.h"
 
 namespace {
@@ -15,8 +16,6 @@ constexpr uint64_t FRAME_NS = 1000000000ull / 60;
 // Longer waits of the speed cap sleep, in slices short enough to keep the
 // window's frames and events going.
 constexpr uint64_t SLEEP_SLICE_NS = 2000000;
-// What DOS's buffered line input takes before it refuses more characters.
-constexpr size_t LONGEST_LINE = 127;
 
 }  // namespace
 
@@ -95,30 +94,12 @@ void SdlHost::feed_keyboard(bool wait) {
 }
 
 bool SdlHost::read_line(std::string& line) {
-    line.clear();
-    for (;;) {
+    return read_typed_line(line, [this] {
         feed_keyboard(true);
         const uint16_t keystroke = machine.keyboard.front();
         machine.keyboard.pop_front();
-        const uint8_t character = static_cast<uint8_t>(keystroke & 0xFF);
-        if (character == '\r') {
-            console_echo('\r');
-            console_echo('\n');
-            // Ctrl+Z alone on a line is the console's end of input.
-            return line != "\x1A";
-        }
-        if (character == '\b') {
-            if (line.empty()) continue;
-            line.pop_back();
-            console_echo('\b');
-            console_echo(' ');
-            console_echo('\b');
-            continue;
-        }
-        if (character == 0 || character == 0xE0 || line.size() >= LONGEST_LINE) continue;
-        line.push_back(static_cast<char>(character));
-        console_echo(static_cast<char>(character));
-    }
+        return keystroke;
+    });
 }
 
 uint32_t SdlHost::clock_ms() { return static_cast<uint32_t>(now_ns() / 1000000); }

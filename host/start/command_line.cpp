@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "control/program_main.h"
+#include "host/machine/machine.h"
 
 bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
                         const std::function<bool(const std::string&, const std::string&)>& valued,
@@ -58,4 +59,12 @@ std::string library_help(const char* program_path) {
     const std::filesystem::path directory = std::filesystem::absolute(library_location(program_path), failure);
     return "The library (OSTRL.DAT and OSTRL.NDX) is in " + directory.string() +
            "; --library DIR takes the one in DIR.\n";
+}
+
+void show_dos_prompt(const std::vector<std::string>& arguments) {
+    std::string prompt = "C:\\OSTREL>ostrl115";
+    for (const std::string& argument : arguments) prompt += " " + argument;
+    for (char character : prompt) console_echo(character);
+    console_echo('\r');
+    console_echo('\n');
 }

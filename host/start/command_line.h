@@ -24,3 +24,7 @@ std::string library_help(const char* program_path);
 // Runs the program with its own path first, then its parameters; returns its
 // exit code.
 int run_program(char* program_path, std::vector<std::string>& arguments);
+
+// The screen the program starts from on DOS: the prompt where it was typed
+// (C:\OSTREL>ostrl115 and its parameters), the cursor on the next row.
+void show_dos_prompt(const std::vector<std::string>& arguments);

@@ -50,6 +50,20 @@ TEST(StartupE2e, TheEndOfTheScriptIsNotTheProgramsExit) {
     EXPECT_EQ(run.file("vga.bin").size(), 64000u);
 }
 
+TEST(StartupE2e, TextMemoryDumpHoldsEachCellsCharacterAndAttribute) {
+    // /? prints the usage and ends in text mode: the DOS prompt stays on row 0.
+    const HeadlessRun run = run_headless("", {"--dump-text-memory", "text.bin", "--dump-text", "text.txt"}, {"/?"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string memory = run.file("text.bin");
+    ASSERT_EQ(memory.size(), 4000u);
+    const std::string prompt = "C:\\OSTREL>ostrl115 /?";
+    for (size_t i = 0; i < prompt.size(); ++i) {
+        EXPECT_EQ(memory[i * 2], prompt[i]);
+        EXPECT_EQ(memory[i * 2 + 1], 0x07);
+    }
+    EXPECT_EQ(run.file("text.txt").substr(0, prompt.size()), prompt);
+}
+
 struct AllocationCase {
     const char* buffer;
     int dos_memory;  // one byte short of what start-up needs up to this buffer

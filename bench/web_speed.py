@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The web page's speed against the native headless host, in one run:
+
+1. Passes per second at max speed on the same field (the 160 x 100 soup of
+   the starter library), in headless Chromium and in build/ostrl115-headless:
+   each runs the same script with a short and a long wait, and the rate is
+   the difference in passes over the difference in time, so that start-up
+   costs drop out. Best of three for each.
+2. The CPU the page uses at the default speed (70 passes a second), over
+   10 seconds: the renderer process that runs the program, and all of the
+   browser's processes together.
+
+Needs build/ and build-web/ (scripts/test-web builds both). A benchmark,
+not a test: it asserts nothing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
+from page_driver import ROOT, Page, PageServer  # noqa: E402
+
+SOUP_INDEX = 21  # "Soup 160x100" in the picker's order
+SHORT, LONG = 2000, 30000
+TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+
+
+def script(passes):
+    return "key R\n" + "key Down\n" * SOUP_INDEX + f"key Return\nwait {passes}\n"
+
+
+def native_seconds(passes):
+    build = os.path.join(ROOT, "build")
+    with tempfile.TemporaryDirectory() as directory:
+        program = os.path.join(directory, "ostrl115-headless")
+        os.symlink(os.path.join(build, "ostrl115-headless"), program)
+        for name in ("OSTRL.DAT", "OSTRL.NDX"):
+            with open(os.path.join(build, name), "rb") as source, open(os.path.join(directory, name), "wb") as copy:
+                copy.write(source.read())
+        with open(os.path.join(directory, "s.txt"), "w") as file:
+            file.write(script(passes))
+        start = time.perf_counter()
+        subprocess.run([program, "--script", "s.txt", "--time", "1000"], cwd=directory, capture_output=True,
+                       timeout=300)
+        return time.perf_counter() - start
+
+
+def page_seconds(page, passes):
+    page.open({"script": script(passes), "time": "1000"})
+    page.wait_until_ended()
+    return page.js("return (ostrel.endedAt - ostrel.startedAt) / 1000")
+
+
+def rate(seconds_of):
+    best = 0.0
+    for _ in range(3):
+        short, long = seconds_of(SHORT), seconds_of(LONG)
+        best = max(best, (LONG - SHORT) / (long - short))
+    return best
+
+
+def descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as file:
+                    parent = int(file.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(entry))
+            except OSError:
+                pass
+    found, stack = [], [root]
+    while stack:
+        for child in children.get(stack.pop(), []):
+            found.append(child)
+            stack.append(child)
+    return found
+
+
+def cpu_ticks(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as file:
+            fields = file.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except OSError:
+        return 0
+
+
+def is_renderer(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as file:
+            return b"--type=renderer" in file.read()
+    except OSError:
+        return False
+
+
+def default_speed_cpu(server):
+    page = Page(server)
+    try:
+        page.open()
+        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the program")
+        time.sleep(2)  # past start-up
+        processes = descendants(page.driver.service.process.pid)
+        before = {pid: cpu_ticks(pid) for pid in processes}
+        time.sleep(10)
+        used = {pid: cpu_ticks(pid) - ticks for pid, ticks in before.items()}
+        renderer = max((used[pid] for pid in processes if is_renderer(pid)), default=0)
+        return renderer / TICKS_PER_SECOND / 10, sum(used.values()) / TICKS_PER_SECOND / 10
+    finally:
+        page.close()
+
+
+def main():
+    server = PageServer()
+    try:
+        page = Page(server)
+        try:
+            web = rate(lambda passes: page_seconds(page, passes))
+        finally:
+            page.close()
+        native = rate(native_seconds)
+        print(f"max speed, soup 160x100: page {web:,.0f} passes/s, native headless {native:,.0f} passes/s,"
+              f" page/native {web / native:.2f}")
+        renderer, everything = default_speed_cpu(server)
+        print(f"default speed (70 passes/s), acorn: renderer {renderer:.1%} of a core,"
+              f" all browser processes {everything:.1%}")
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()

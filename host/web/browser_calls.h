@@ -1,0 +1,38 @@
+// The few things the web host asks of the page's JavaScript. The program
+// runs on the browser's main thread, so every wait gives the browser its
+// turn (ASYNCIFY unwinds the program's stack and rewinds it afterwards).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Lets the browser handle its events and draw, then goes on at once.
+void browser_yield();
+// Gives the browser its turn for about this long.
+void browser_sleep(double milliseconds);
+// Milliseconds of a monotonic clock.
+double browser_now_ms();
+// Seconds since local midnight, for the BIOS tick count.
+double browser_local_seconds();
+
+// Shows width x height pixels of RGBA on the page's canvas.
+void browser_show_frame(const uint8_t* rgba, int width, int height);
+// The speed setting's text on the page.
+void browser_show_speed(const std::string& label);
+// A keystroke that a page event put into the BIOS buffer, for the page's log.
+void browser_note_keystroke(uint16_t keystroke);
+// One line in the page's message area.
+void browser_show_message(const std::string& message);
+
+// The program directory in the browser's storage (IndexedDB) when stored is
+// set, else in memory; the starter library is copied there when it holds no
+// library yet. Waits until that is done.
+void browser_open_library(const char* directory, const char* starter_directory, bool stored);
+// Writes the library directory to the browser's storage, in one
+// transaction, and waits until it is there.
+void browser_store_library();
+
+// The field a shared link carries (its packed stream), empty when the page
+// address has none or it could not be read (the page then says so).
+std::vector<uint8_t> browser_shared_field();

@@ -1,0 +1,413 @@
+// The page around the program: the canvas, the keys and the pointer, the
+// library in the browser's storage, the buttons, and the calls tests use.
+//
+// The page address chooses the run (all parameters optional):
+//   ?speed=N|max          passes per second of the program's loops (default 70)
+//   ?no-mouse             no mouse driver
+//   ?program=/R 100       the program's own parameters
+//   ?script=TEXT          a scripted run: TEXT is a headless host script (see the
+//                         README); with time=, ticks=, clock=, dos-memory= as the
+//                         headless host's options. It works on a fresh copy of the
+//                         starter library in memory, so the stored one stays as it is.
+//   ?manual               nothing starts until ostrel.run({...}) is called
+//   #field=...            start on the field of a shared link
+//
+// window.ostrel, for tests and the curious:
+//   ostrel.run({script, time, ticks, clock, dosMemory, noMouse, speed, program})
+//   ostrel.frameBuffer()   the 64000 bytes of the VGA frame buffer (a copy)
+//   ostrel.textMemory()    the 4000 bytes of text memory (a copy)
+//   ostrel.videoMode()     the video mode
+//   ostrel.typedKeystrokes()  every keystroke page events gave the program
+//   ostrel.readFile(path)  a file of the page's file system (dumps of a script)
+//   ostrel.status          'loading', 'ready', 'running' or 'ended'; ostrel.exitStatus then
+//   ostrel.startedAt, ostrel.endedAt   performance.now() at the run's start and end
+//   ostrel.messages        every line the page's message area showed
+'use strict';
+
+const ostrelPage = (() => {
+  const LIBRARY_FILES = ['OSTRL.DAT', 'OSTRL.NDX'];
+  const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life'];
+  const STREAM_LIMIT = 16002;  // the image buffer's size
+  // KeyPress::Kind of the host keys.
+  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6;
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  let image = null;
+  let halted = false;
+  let storeQueue = Promise.resolve();
+  let libraryDirectory = '/ostrel';
+  let screenshotNumber = 0;
+  const channel = new MessageChannel();
+  const pendingTurns = [];
+  channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
+
+  const byId = id => document.getElementById(id);
+
+  // A call into the host's exports while the program waits for the browser
+  // (emscripten's ccall takes any call made then for an asynchronous one and
+  // hands back a promise). Strings go in as copies.
+  function callC(name, ...args) {
+    const copies = [];
+    const values = args.map(value => {
+      if (typeof value !== 'string') return value;
+      const size = lengthBytesUTF8(value) + 1;
+      const at = Module._malloc(size);
+      stringToUTF8(value, at, size);
+      copies.push(at);
+      return at;
+    });
+    try {
+      return Module['_' + name](...values);
+    } finally {
+      copies.forEach(at => Module._free(at));
+    }
+  }
+
+  // Work for the program's side, carried out by the host at its next frame.
+  const REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
+  const requests = [];
+  const waiting = [];
+  function request(kind, argument) {
+    if (ostrel.status !== 'running') return Promise.reject(new Error('the program is not running'));
+    return new Promise(resolve => requests.push({kind, argument, resolve}));
+  }
+  function nextRequest() {
+    const next = requests.shift();
+    if (next) waiting.push(next);
+    return next;
+  }
+  function requestDone(status, message, bytes) { waiting.shift().resolve({status, message, bytes}); }
+
+  function showMessage(text) {
+    byId('message').textContent = text;
+    ostrel.messages.push(text);
+  }
+
+  function resumeWhenRunning() {
+    // A program whose files are being replaced never goes on.
+    return halted ? new Promise(() => {}) : Promise.resolve();
+  }
+
+  async function yieldOnce() {
+    await new Promise(resolve => { pendingTurns.push(resolve); channel.port2.postMessage(0); });
+    await resumeWhenRunning();
+  }
+
+  function showFrame(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height || image === null) {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+    }
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+  }
+
+  function showSpeed(label) { byId('speed').textContent = label; }
+
+  function syncFileSystem(populate) {
+    return new Promise((resolve, reject) => FS.syncfs(populate, error => error ? reject(error) : resolve()));
+  }
+
+  function exists(path) { return FS.analyzePath(path).exists; }
+
+  async function openLibrary(directory, starter, stored) {
+    libraryDirectory = directory;
+    FS.mkdir(directory);
+    if (stored) {
+      FS.mount(IDBFS, {}, directory);
+      try {
+        await syncFileSystem(true);
+      } catch (error) {
+        showMessage('The browser keeps no storage for this page (' + error + '); the library lasts until the page closes.');
+        stored = false;
+      }
+    }
+    // A first visit: the starter library, made only where there is none.
+    if (!LIBRARY_FILES.some(name => exists(directory + '/' + name))) {
+      for (const name of LIBRARY_FILES)
+        if (exists(starter + '/' + name)) FS.writeFile(directory + '/' + name, FS.readFile(starter + '/' + name));
+      if (stored) await storeLibrary();
+    }
+  }
+
+  // One write to IndexedDB at a time, each in one transaction.
+  function storeLibrary() {
+    const done = storeQueue.then(() => syncFileSystem(false));
+    storeQueue = done.catch(error => showMessage('The library could not be stored in the browser: ' + error));
+    return storeQueue;
+  }
+
+  function base64url(bytes) {
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64url(text) {
+    const plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return Uint8Array.from(plain, character => character.charCodeAt(0));
+  }
+
+  async function transform(bytes, stream) {
+    const response = new Response(new Blob([bytes]).stream().pipeThrough(stream));
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // The zlib format's checksum tells a damaged link from a sound one.
+  async function sharedField() {
+    const match = /^#field=(.*)$/.exec(location.hash);
+    if (!match) return null;
+    try {
+      const stream = await transform(fromBase64url(match[1]), new DecompressionStream('deflate'));
+      if (stream.length === 0 || stream.length % 2 !== 0 || stream.length > STREAM_LIMIT) throw new Error('no field');
+      return stream;
+    } catch (error) {
+      showMessage('The field in this link could not be read; the program starts as usual.');
+      return null;
+    }
+  }
+
+  async function shareField() {
+    if (ostrel.status !== 'running') return showMessage('The program is not running: there is no field to share.');
+    const stream = (await request(REQUEST_PACK_FIELD)).bytes;
+    const packed = await transform(stream, new CompressionStream('deflate'));
+    const link = location.href.replace(/#.*$/, '').replace(/\?.*$/, '') + '#field=' + base64url(packed);
+    const box = byId('share-link');
+    box.value = link;
+    box.hidden = false;
+    box.select();
+    try {
+      await navigator.clipboard.writeText(link);
+      showMessage('A link to this field is on the clipboard (and below).');
+    } catch (error) {
+      showMessage('A link to this field is below: copy it from there.');
+    }
+    canvas.focus();
+  }
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const anchor = document.createElement('a');
+    anchor.href = url;
+    anchor.download = name;
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function downloadLibraryFile(name) {
+    const path = libraryDirectory + '/' + name;
+    if (!exists(path)) return showMessage('The library has no ' + name + ' yet.');
+    download(FS.readFile(path), name, 'application/octet-stream');
+  }
+
+  function saveScreenshot() {
+    screenshotNumber += 1;
+    const name = 'ostrl115-' + String(screenshotNumber).padStart(4, '0') + '.png';
+    canvas.toBlob(blob => download(blob, name, 'image/png'), 'image/png');
+    showMessage('Screenshot ' + name);
+  }
+
+  // For the program's own PNG dumps: the browser encodes them.
+  async function writePng(path, width, height, rgb) {
+    const offscreen = new OffscreenCanvas(width, height);
+    const pixels = new ImageData(width, height);
+    for (let i = 0, j = 0; i < width * height; i++, j += 3) {
+      pixels.data[i * 4] = rgb[j];
+      pixels.data[i * 4 + 1] = rgb[j + 1];
+      pixels.data[i * 4 + 2] = rgb[j + 2];
+      pixels.data[i * 4 + 3] = 255;
+    }
+    offscreen.getContext('2d').putImageData(pixels, 0, 0);
+    const blob = await offscreen.convertToBlob({type: 'image/png'});
+    FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+  }
+
+  async function readUpload(file) { return new Uint8Array(await file.arrayBuffer()); }
+
+  // Both files, checked by the library tool's check before anything changes;
+  // then the library is replaced in one write and the page starts afresh.
+  async function uploadLibrary(files) {
+    const chosen = {};
+    for (const file of files) {
+      const name = LIBRARY_FILES.find(known => known === file.name.toUpperCase());
+      if (name) chosen[name] = file;
+    }
+    if (!chosen['OSTRL.DAT'] || !chosen['OSTRL.NDX'])
+      return showMessage('Upload not taken: choose both OSTRL.DAT and OSTRL.NDX together.');
+    const check = '/upload-check';
+    if (!exists(check)) FS.mkdir(check);
+    for (const name of FS.readdir(check)) if (name !== '.' && name !== '..') FS.unlink(check + '/' + name);
+    const contents = {};
+    for (const name of LIBRARY_FILES) {
+      contents[name] = await readUpload(chosen[name]);
+      FS.writeFile(check + '/' + name, contents[name]);
+    }
+    let problem;
+    try {
+      problem = (await request(REQUEST_CHECK_LIBRARY, check)).message;
+    } catch (error) {
+      problem = error.message + ' (reload the page)';
+    }
+    if (problem) return showMessage('Upload not taken, the library is unchanged: ' + problem);
+    halted = true;
+    await storeQueue;
+    for (const name of FS.readdir(libraryDirectory))
+      if (name !== '.' && name !== '..') FS.unlink(libraryDirectory + '/' + name);
+    for (const name of LIBRARY_FILES) FS.writeFile(libraryDirectory + '/' + name, contents[name]);
+    await storeLibrary();
+    showMessage('Library uploaded; starting again with it.');
+    location.reload();
+  }
+
+  async function importPattern(file) {
+    const lower = file.name.toLowerCase();
+    if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension)))
+      return showMessage(file.name + ': not a pattern file (.rle, .cells, .lif or .life)');
+    if (ostrel.status !== 'running') return showMessage('The program is not running: nothing was imported.');
+    if (!exists('/import')) FS.mkdir('/import');
+    const name = file.name.replace(/[\/]/g, '_');
+    FS.writeFile('/import/' + name, await readUpload(file));
+    // The tool's messages name the file as given: the name alone.
+    FS.chdir('/import');
+    const result = await request(REQUEST_IMPORT, name);
+    FS.chdir('/');
+    FS.unlink('/import/' + name);
+    showMessage(result.message + (result.status === 0 ? ' (it is in the picker: R)' : ''));
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+           (event.getModifierState('AltGraph') ? 16 : 0) | (event.getModifierState('NumLock') ? 32 : 0);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else byId('screen-box').requestFullscreen().catch(() => {});
+  }
+
+  function onKey(event, down) {
+    if (ostrel.status !== 'running') return;
+    const result = callC('web_key', down ? 1 : 0, event.code, event.key, modifiers(event));
+    if (result & 1) event.preventDefault();
+    const action = result >> 8;
+    if (action === ACTION_FULLSCREEN && !event.repeat) toggleFullscreen();
+    if (action === ACTION_SCREENSHOT && !event.repeat) saveScreenshot();
+  }
+
+  function wire() {
+    // A link pasted into a tab that shows the page already changes only the
+    // fragment, which loads nothing by itself.
+    window.addEventListener('hashchange', () => { if (location.hash.startsWith('#field=')) location.reload(); });
+    canvas.addEventListener('keydown', event => onKey(event, true));
+    canvas.addEventListener('keyup', event => onKey(event, false));
+    canvas.addEventListener('pointermove', event => {
+      if (ostrel.status === 'running')
+        Module._web_pointer(event.movementX, event.movementY, canvas.clientWidth, canvas.clientHeight);
+    });
+    canvas.addEventListener('pointerdown', () => canvas.focus());
+    byId('slower').onclick = () => { Module._web_speed_step(0); canvas.focus(); };
+    byId('faster').onclick = () => { Module._web_speed_step(1); canvas.focus(); };
+    byId('fullscreen').onclick = toggleFullscreen;
+    byId('screenshot').onclick = () => { saveScreenshot(); canvas.focus(); };
+    byId('share').onclick = () => shareField();
+    byId('download-dat').onclick = () => downloadLibraryFile('OSTRL.DAT');
+    byId('download-ndx').onclick = () => downloadLibraryFile('OSTRL.NDX');
+    byId('upload').onchange = event => { uploadLibrary(event.target.files); event.target.value = ''; };
+    document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dragging'); });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+    document.addEventListener('drop', async event => {
+      event.preventDefault();
+      document.body.classList.remove('dragging');
+      for (const file of event.dataTransfer.files) await importPattern(file);
+      canvas.focus();
+    });
+  }
+
+  // The page address as the host's command line.
+  function optionsFromAddress() {
+    const query = new URLSearchParams(location.search);
+    const options = {};
+    for (const [key, name] of [['script', 'script'], ['time', 'time'], ['ticks', 'ticks'], ['clock', 'clock'],
+                               ['dos-memory', 'dosMemory'], ['speed', 'speed'], ['program', 'program']])
+      if (query.has(key)) options[name] = query.get(key);
+    if (query.has('no-mouse')) options.noMouse = true;
+    return options;
+  }
+
+  function commandLine(options) {
+    const line = [];
+    if (options.script !== undefined) {
+      FS.writeFile('/script.txt', options.script);
+      line.push('--script', '/script.txt');
+      for (const [name, option] of [['time', '--time'], ['ticks', '--ticks'], ['clock', '--clock'],
+                                    ['dosMemory', '--dos-memory']])
+        if (options[name] !== undefined) line.push(option, String(options[name]));
+    } else if (options.speed !== undefined) {
+      line.push('--speed', String(options.speed));
+    }
+    if (options.noMouse) line.push('--no-mouse');
+    line.push('--');
+    if (options.program) line.push(...String(options.program).split(/\s+/).filter(word => word));
+    return line;
+  }
+
+  function run(options) {
+    if (ostrel.status !== 'ready') throw new Error('the program can run once per page load (status ' + ostrel.status + ')');
+    ostrel.status = 'running';
+    ostrel.startedAt = performance.now();
+    canvas.focus();
+    Module.callMain(commandLine(options || {}));
+  }
+
+  function ended(status) {
+    ostrel.status = 'ended';
+    ostrel.exitStatus = status;
+    ostrel.endedAt = performance.now();
+    showMessage('The program has ended (status ' + status + '). Reload the page to start it again.');
+  }
+
+  function print(text) {
+    const output = byId('output');
+    output.textContent += text + '\n';
+  }
+
+  return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showMessage, openLibrary, storeLibrary, sharedField,
+          writePng, wire, optionsFromAddress, run, ended, print};
+})();
+
+const ostrel = {
+  status: 'loading',
+  exitStatus: null,
+  messages: [],
+  run: options => ostrelPage.run(options),
+  frameBuffer: () => HEAPU8.slice(ostrel.pointers.vga, ostrel.pointers.vga + 64000),
+  textMemory: () => HEAPU8.slice(ostrel.pointers.text, ostrel.pointers.text + 4000),
+  videoMode: () => HEAPU8[ostrel.pointers.mode],
+  typed: [],
+  typedKeystrokes: () => ostrel.typed.slice(),
+  readFile: path => FS.readFile(path),
+};
+
+// The program's exit unwinds its stack with an exception, which is no error.
+for (const kind of ['error', 'unhandledrejection'])
+  window.addEventListener(kind, event => {
+    const cause = event.error || event.reason;
+    if (cause && cause.name === 'ExitStatus') event.preventDefault();
+  });
+
+var Module = {
+  canvas: document.getElementById('screen'),
+  print: text => ostrelPage.print(text),
+  printErr: text => { ostrelPage.print(text); console.warn(text); },
+  onExit: status => ostrelPage.ended(status),
+  onRuntimeInitialized: () => {
+    ostrel.pointers = {vga: Module._web_frame_buffer(), text: Module._web_text_memory(), mode: Module._web_video_mode()};
+    ostrel.status = 'ready';
+    ostrelPage.wire();
+    if (!new URLSearchParams(location.search).has('manual')) ostrelPage.run(ostrelPage.optionsFromAddress());
+  },
+};

@@ -1,0 +1,68 @@
+#include "host/web/page_requests.h"
+
+#include <emscripten.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/web/library_storage.h"
+#include "host/web/shared_field.h"
+#include "tools/library_check.h"
+#include "tools/library_tool.h"
+
+namespace {
+
+// Request kinds, as page.js numbers them.
+constexpr int REQUEST_NONE = 0, REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
+
+// The next request's kind; its argument (a path) in the buffer.
+EM_JS(int, js_next_request, (char* argument, int capacity), {
+    const request = ostrelPage.nextRequest();
+    if (!request) return 0;
+    stringToUTF8(request.argument || "", argument, capacity);
+    return request.kind;
+});
+
+EM_JS(void, js_request_done, (int status, const char* message, const uint8_t* bytes, int length), {
+    ostrelPage.requestDone(status, UTF8ToString(message), HEAPU8.slice(bytes, bytes + length));
+});
+
+void done(int status, const std::string& message, const std::vector<uint8_t>& bytes = {}) {
+    js_request_done(status, message.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// The tool's own import, with its messages (less its name at their start).
+void import_pattern(const std::string& path) {
+    ImportOptions options;
+    options.sources = {path};
+    std::ostringstream out, err;
+    const int status = import_command(WEB_PROGRAM_DIRECTORY, options, out, err);
+    std::string message = status == TOOL_SUCCESS ? out.str() : err.str();
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    const std::string tool = "ostrl115-lib: ";
+    if (message.compare(0, tool.size(), tool) == 0) message.erase(0, tool.size());
+    done(status, message);
+}
+
+// What is wrong with the library in a directory; nothing when it is sound.
+void check_library(const std::string& directory) {
+    const LibraryCheck check = check_library_files(directory);
+    if (!check.index_exists || !check.data_exists) done(1, "both OSTRL.DAT and OSTRL.NDX are needed");
+    else if (!check.findings.empty()) done(1, check.findings.front());
+    else done(0, "");
+}
+
+}  // namespace
+
+void carry_out_page_requests() {
+    char argument[1024];
+    for (;;) {
+        const int kind = js_next_request(argument, sizeof argument);
+        if (kind == REQUEST_NONE) return;
+        if (kind == REQUEST_IMPORT) import_pattern(argument);
+        else if (kind == REQUEST_CHECK_LIBRARY) check_library(argument);
+        else if (kind == REQUEST_PACK_FIELD) done(0, "", pack_current_field());
+        else done(1, "unknown request");
+    }
+}

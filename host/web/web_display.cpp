@@ -1,0 +1,74 @@
+#include "host/web/web_display.h"
+
+#include <algorithm>
+
+#include "host/sdl/blink.h"
+#include "host/web/browser_calls.h"
+
+namespace {
+
+constexpr double FRAME_MS = 1000.0 / 60;
+
+WebDisplay* the_display = nullptr;
+
+}  // namespace
+
+WebDisplay::WebDisplay(ConsoleFont font) : font_(std::move(font)) { the_display = this; }
+
+void present_final_screen() {
+    if (the_display != nullptr) the_display->present();
+}
+
+bool WebDisplay::frame_due() {
+    const double now = browser_now_ms();
+    if (now < next_frame_ms_) return false;
+    next_frame_ms_ = now + FRAME_MS;
+    return true;
+}
+
+double WebDisplay::ms_until_frame() const { return std::max(0.0, next_frame_ms_ - browser_now_ms()); }
+
+bool WebDisplay::frame_due_at_pass() { return (++passes_ & 15) == 0 && frame_due(); }
+
+bool WebDisplay::screen_changed(BlinkPhase phase) {
+    const bool text = is_text_mode(machine.video_mode);
+    bool changed = !drawn_ || machine.video_mode != mode_;
+    if (text) {
+        changed = changed || machine.text != text_ || phase.characters_visible != phase_.characters_visible ||
+                  phase.cursor_visible != phase_.cursor_visible || machine.cursor_row != cursor_row_ ||
+                  machine.cursor_column != cursor_column_ || machine.cursor_visible != cursor_visible_;
+    } else {
+        changed = changed || machine.vga != vga_ || machine.dac != dac_;
+    }
+    if (!changed) return false;
+    drawn_ = true;
+    mode_ = machine.video_mode;
+    phase_ = phase;
+    cursor_row_ = machine.cursor_row;
+    cursor_column_ = machine.cursor_column;
+    cursor_visible_ = machine.cursor_visible;
+    if (text) text_ = machine.text;
+    else {
+        vga_ = machine.vga;
+        dac_ = machine.dac;
+    }
+    return true;
+}
+
+void WebDisplay::present() {
+    const double now = browser_now_ms();
+    if (start_ms_ < 0) start_ms_ = now;
+    const BlinkPhase phase = blink_phase_at(static_cast<uint64_t>(now - start_ms_));
+    if (!screen_changed(phase)) return;
+    if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
+    else render_graphics(frame_);
+    const size_t pixels = static_cast<size_t>(frame_.width) * static_cast<size_t>(frame_.height);
+    rgba_.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        rgba_[i * 4] = frame_.rgb[i * 3];
+        rgba_[i * 4 + 1] = frame_.rgb[i * 3 + 1];
+        rgba_[i * 4 + 2] = frame_.rgb[i * 3 + 2];
+        rgba_[i * 4 + 3] = 255;
+    }
+    browser_show_frame(rgba_.data(), frame_.width, frame_.height);
+}

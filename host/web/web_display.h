@@ -1,0 +1,50 @@
+// The emulated screen on the page's canvas: at most 60 frames a second,
+// drawn by the rendering code the other hosts use, and only when what the
+// screen shows has changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/render/console_font.h"
+#include "host/machine/machine.h"
+#include "host/render/screen_render.h"
+
+// The screen as the program left it, on the canvas at its exit.
+void present_final_screen();
+
+class WebDisplay {
+public:
+    explicit WebDisplay(ConsoleFont font);
+
+    // A frame when one is due; true when it was (the caller then gives the
+    // browser its turn).
+    bool frame_due();
+    // The same for a pass of the program's loops, which reads the clock
+    // only at every 16th: a pass at full speed takes microseconds.
+    bool frame_due_at_pass();
+    // How long until the next frame is due.
+    double ms_until_frame() const;
+    // Draws the screen if it changed since the last frame.
+    void present();
+
+private:
+    bool screen_changed(BlinkPhase phase);
+
+    ConsoleFont font_;
+    RgbFrame frame_;
+    std::vector<uint8_t> rgba_;
+    double next_frame_ms_ = 0;
+    uint32_t passes_ = 0;
+    double start_ms_ = -1;
+    // What the last frame showed.
+    bool drawn_ = false;
+    uint8_t mode_ = 0;
+    BlinkPhase phase_{};
+    uint8_t cursor_row_ = 0, cursor_column_ = 0;
+    bool cursor_visible_ = false;
+    std::array<uint8_t, SCREEN_PIXELS> vga_{};
+    std::array<std::array<uint8_t, 3>, 256> dac_{};
+    std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> text_{};
+};

@@ -1,0 +1,68 @@
+// The host of the page: the emulated PC on a canvas, keys and mouse from the
+// browser, paced like the window (70 passes a second by default, up to no
+// limit), giving the browser its turn inside the PC services the program
+// calls anyway.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+#include "host/sdl/speed.h"
+#include "host/web/browser_keys.h"
+#include "host/web/web_display.h"
+
+// The page's hooks into the running host.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+    virtual BrowserKeyResult key_down(const BrowserKeyEvent& event) = 0;
+    virtual BrowserKeyResult key_up(const BrowserKeyEvent& event) = 0;
+    // Pointer motion in canvas pixels, the canvas shown this large on the page.
+    virtual void pointer_motion(double dx, double dy, double shown_width, double shown_height) = 0;
+    virtual void set_speed(uint32_t passes_per_second) = 0;
+    virtual uint32_t speed() const = 0;
+};
+
+// The host that is running, for the page's calls.
+extern PageHost* page_host;
+
+// The field of a shared link, shown at the program's first key test as if
+// it were the library's first image.
+void start_on_shared_field(std::vector<uint8_t> stream);
+// At a key test: puts the shared field in place the first time.
+void apply_shared_field();
+
+class WebHost : public Host, public PageHost {
+public:
+    WebHost(ConsoleFont font, uint32_t speed, bool mouse);
+
+    void service() override;
+    void pace_key_test() override;
+    void feed_keyboard(bool wait) override;
+    bool read_line(std::string& line) override;
+    uint32_t clock_ms() override;
+    uint32_t bios_ticks() override;
+    int64_t calendar_time() override;
+
+    BrowserKeyResult key_down(const BrowserKeyEvent& event) override;
+    BrowserKeyResult key_up(const BrowserKeyEvent& event) override;
+    void pointer_motion(double dx, double dy, double shown_width, double shown_height) override;
+    void set_speed(uint32_t passes_per_second) override;
+    uint32_t speed() const override { return pacer_.passes_per_second; }
+
+private:
+    // A frame, the page's requests and the browser's turn, when a frame is
+    // due (checked at every 16th call when at_pass).
+    void frame_if_due(bool at_pass = false);
+    void take(const BrowserKeyResult& result);
+
+    WebDisplay display_;
+    PassPacer pacer_;
+    BrowserKeyboard keyboard_;
+    bool mouse_;
+    double mickey_rest_x_ = 0;
+    double mickey_rest_y_ = 0;
+    double start_ms_;
+};

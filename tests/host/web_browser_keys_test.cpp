@@ -1,0 +1,123 @@
+// The page's keys: browser key events as the keystrokes a PC keyboard gives,
+// through the window's translation.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "host/web/browser_keys.h"
+
+namespace {
+
+struct KeyCase {
+    const char* what;
+    BrowserKeyEvent event;
+    std::vector<uint16_t> keystrokes;
+};
+
+// An event with the modifiers named in `held`: s Shift, c Ctrl, a Alt,
+// g AltGr, n NumLock.
+BrowserKeyEvent event(const char* code, const char* name, const std::string& held = "") {
+    BrowserKeyEvent made{code, name};
+    made.shift = held.find('s') != std::string::npos;
+    made.ctrl = held.find('c') != std::string::npos;
+    made.alt = held.find('a') != std::string::npos;
+    made.alt_graph = held.find('g') != std::string::npos;
+    made.num_lock = held.find('n') != std::string::npos;
+    return made;
+}
+BrowserKeyEvent key(const char* code, const char* name) { return event(code, name); }
+BrowserKeyEvent shifted(const char* code, const char* name) { return event(code, name, "s"); }
+BrowserKeyEvent with_ctrl(const char* code, const char* name) { return event(code, name, "c"); }
+BrowserKeyEvent with_alt(const char* code, const char* name) { return event(code, name, "a"); }
+BrowserKeyEvent num_lock(const char* code, const char* name) { return event(code, name, "n"); }
+BrowserKeyEvent alt_graph(const char* code, const char* name) { return event(code, name, "g"); }
+
+class BrowserKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(BrowserKeys, GiveThePcKeystroke) {
+    BrowserKeyboard keyboard;
+    const BrowserKeyResult down = keyboard.key_down(GetParam().event);
+    EXPECT_EQ(down.keystrokes, GetParam().keystrokes);
+    EXPECT_TRUE(down.prevent_default);
+    EXPECT_TRUE(keyboard.key_up(GetParam().event).keystrokes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserKeys,
+    ::testing::Values(KeyCase{"p", key("KeyP", "p"), {0x1970}}, KeyCase{"P", shifted("KeyP", "P"), {0x1950}},
+                      KeyCase{"Up", key("ArrowUp", "ArrowUp"), {0x48E0}},
+                      KeyCase{"PgDn", key("PageDown", "PageDown"), {0x51E0}},
+                      KeyCase{"F1", key("F1", "F1"), {0x3B00}}, KeyCase{"F2", key("F2", "F2"), {0x3C00}},
+                      KeyCase{"Return", key("Enter", "Enter"), {0x1C0D}},
+                      KeyCase{"Esc", key("Escape", "Escape"), {0x011B}},
+                      KeyCase{"Backspace", key("Backspace", "Backspace"), {0x0E08}},
+                      KeyCase{"Space", key("Space", " "), {0x3920}},
+                      KeyCase{"plus", shifted("Equal", "+"), {0x0D2B}},
+                      KeyCase{"slash", key("Slash", "/"), {0x352F}},
+                      KeyCase{"quote", key("Quote", "'"), {0x2827}},
+                      KeyCase{"backslash", key("Backslash", "\\"), {0x2B5C}},
+                      KeyCase{"Alt+G", with_alt("KeyG", "g"), {0x2200}},
+                      KeyCase{"Ctrl+G", with_ctrl("KeyG", "g"), {0x2207}},
+                      KeyCase{"keypad 7, NumLock on", num_lock("Numpad7", "7"), {0x4737}},
+                      KeyCase{"keypad 7, NumLock off", key("Numpad7", "Home"), {0x4700}},
+                      KeyCase{"keypad +", key("NumpadAdd", "+"), {0x4E2B}},
+                      // AZERTY: the character is the layout's, the scan code the position's.
+                      KeyCase{"a on the Q key", key("KeyQ", "a"), {0x1061}},
+                      KeyCase{"Ctrl+A on the Q key", with_ctrl("KeyQ", "a"), {0x1E01}},
+                      KeyCase{"AltGr+2 typing @", alt_graph("Digit2", "@"), {0x0340}},
+                      KeyCase{"a character code page 437 has", key("Semicolon", "\xC3\xA9"), {0x2782}}),
+    [](const ::testing::TestParamInfo<KeyCase>& param_info) {
+        std::string name;
+        for (const char c : std::string(param_info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name + "_" + std::to_string(param_info.index);
+    });
+
+TEST(BrowserKeysHost, SpeedScreenshotAndFullScreenKeysAreTheHosts) {
+    BrowserKeyboard keyboard;
+    EXPECT_EQ(keyboard.key_down(with_ctrl("F12", "F12")).action, KeyPress::Kind::Faster);
+    EXPECT_EQ(keyboard.key_down(with_ctrl("F11", "F11")).action, KeyPress::Kind::Slower);
+    EXPECT_EQ(keyboard.key_down(with_ctrl("F5", "F5")).action, KeyPress::Kind::Screenshot);
+    const BrowserKeyResult enter = keyboard.key_down(with_alt("Enter", "Enter"));
+    EXPECT_EQ(enter.action, KeyPress::Kind::ToggleFullscreen);
+    EXPECT_TRUE(enter.keystrokes.empty());
+}
+
+TEST(BrowserKeysHost, AltAndKeypadDigitsTypeTheCharacterOnRelease) {
+    BrowserKeyboard keyboard;
+    keyboard.key_down(with_alt("AltLeft", "Alt"));
+    for (const char* digit : {"Numpad6", "Numpad5"}) {
+        EXPECT_TRUE(keyboard.key_down(with_alt(digit, "Unidentified")).keystrokes.empty());
+        keyboard.key_up(with_alt(digit, "Unidentified"));
+    }
+    // The release reports Alt up already.
+    EXPECT_EQ(keyboard.key_up(key("AltLeft", "Alt")).keystrokes, std::vector<uint16_t>{0x0041});
+}
+
+TEST(BrowserKeysHost, BrowserAndModifierKeysStayTheBrowsers) {
+    BrowserKeyboard keyboard;
+    BrowserKeyEvent copy{"KeyC", "c"};
+    copy.meta = true;
+    const BrowserKeyResult command = keyboard.key_down(copy);
+    EXPECT_TRUE(command.keystrokes.empty());
+    EXPECT_FALSE(command.prevent_default);
+    EXPECT_FALSE(keyboard.key_down(shifted("ShiftLeft", "Shift")).prevent_default);
+    EXPECT_TRUE(keyboard.key_down(key("Dead", "Dead")).keystrokes.empty());
+    EXPECT_TRUE(keyboard.key_down(key("KeyE", "Dead")).keystrokes.empty());
+}
+
+TEST(BrowserKeysHost, AModifierReleasedElsewhereIsNotHeld) {
+    BrowserKeyboard keyboard;
+    keyboard.key_down(with_ctrl("ControlLeft", "Control"));
+    // The release happened while the page had no focus: the next key says Ctrl is up.
+    EXPECT_EQ(keyboard.key_down(key("KeyA", "a")).keystrokes, std::vector<uint16_t>{0x1E61});
+}
+
+TEST(BrowserKeysHost, RightCtrlIsTheRightSide) {
+    BrowserKeyboard keyboard;
+    keyboard.key_down(with_ctrl("ControlRight", "Control"));
+    EXPECT_EQ(keyboard.key_down(with_ctrl("ArrowLeft", "ArrowLeft")).keystrokes, std::vector<uint16_t>{0x73E0});
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#!/usr/bin/python3
+"""The web page in a real browser (headless Chromium through chromium-driver):
+the same screens as the headless host, keys typed into the page, the library
+in the browser's storage, uploads, downloads, dropped pattern files, and
+fields shared as links. Needs build-web/ (scripts/web) and build/ (the
+headless host and the library tool); scripts/test-web runs it."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from page_driver import ROOT, Page, PageServer  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+BUILD = os.path.join(ROOT, "build")
+HEADLESS = os.path.join(BUILD, "ostrl115-headless")
+LIBRARY_TOOL = os.path.join(BUILD, "ostrl115-lib")
+MODE_TEXT = 0x02
+MODE_GRAPHICS = 0x13
+# The same run on both hosts: the calendar time (so the random seed), the
+# tick count and a virtual clock.
+RUN_OPTIONS = {"time": "1000000", "ticks": "0", "clock": "1"}
+
+server = None
+
+
+def setUpModule():
+    global server
+    server = PageServer()
+
+
+def tearDownModule():
+    server.stop()
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def headless_run(script, program=()):
+    """The headless host on a private copy of the starter library: its exit
+    status, frame buffer, text memory and library files."""
+    with tempfile.TemporaryDirectory(prefix="ostrel-headless-") as directory:
+        program_path = os.path.join(directory, "ostrl115-headless")
+        os.symlink(HEADLESS, program_path)
+        for name in ("OSTRL.DAT", "OSTRL.NDX"):
+            with open(os.path.join(directory, name), "wb") as file:
+                file.write(read(os.path.join(BUILD, name)))
+        with open(os.path.join(directory, "script.txt"), "w") as file:
+            file.write(script)
+        command = [program_path, "--script", "script.txt", "--dump-screen", "vga.bin",
+                   "--dump-text-memory", "text.bin"]
+        for option, value in RUN_OPTIONS.items():
+            command += ["--" + option, value]
+        result = subprocess.run(command + ["--", *program], cwd=directory, capture_output=True, timeout=60)
+        return (result.returncode, read(os.path.join(directory, "vga.bin")), read(os.path.join(directory, "text.bin")),
+                read(os.path.join(directory, "OSTRL.DAT")), read(os.path.join(directory, "OSTRL.NDX")))
+
+
+class PageTest(unittest.TestCase):
+    def new_page(self, **size):
+        page = Page(server, **size)
+        self.addCleanup(page.close)
+        return page
+
+    def start_interactive(self, page, query=None, fragment=""):
+        page.open(query, fragment)
+        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the program to start")
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
+        page.canvas().click()
+
+    def type_keys(self, page, *keys):
+        ActionChains(page.driver).send_keys_to_element(page.canvas(), *keys).perform()
+
+    def type_with(self, page, modifier, key):
+        ActionChains(page.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def save_as_new_image(self, page, typing, echoed=None):
+        """S, F2, the name typed at the prompt, RETURN: back on the field."""
+        self.type_keys(page, "s")
+        self.wait_for_text(page, "<F2>-New file")
+        self.type_keys(page, Keys.F2)
+        self.wait_for_text(page, "Name of new image:")
+        self.type_keys(page, *typing)
+        if echoed:
+            self.wait_for_text(page, echoed)
+        self.type_keys(page, Keys.RETURN)
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
+
+    def wait_for_text(self, page, text):
+        page.wait_for(lambda: page.video_mode() == MODE_TEXT and text in page.screen_text(), repr(text) + " on screen")
+
+
+class SameScreensAsTheHeadlessHost(PageTest):
+    CASES = [
+        ("start-up", "", ()),
+        ("pause and steps", "key P\nkey N\nkey N\nkey N\nwait 5\nkey n\n", ()),
+        ("help and status", "wait 3\nkey H\nkey S\nwait 2\n", ()),
+        ("edit mode with shapes",
+         "key E\nkey G\nkey Right\nkey Right\nkey B\nkey Alt+G\nkey Ctrl+G\nmouse 40 -25\nkey Space\n"
+         "key g\nkey Return\nwait 4\n", ()),
+        ("zoom", "key Z\nkey +\nkey Right\nkey Down\nkey \\\nwait 3\nkey C\nwait 2\n", ()),
+        ("save and restore", "wait 7\nkey S\nkey F2\nline WEB SAVE\nkey R\nkey Down\nkey Return\nwait 3\n", ()),
+        ("random square", "wait 10\n", ("/R", "0", "3", "60")),
+    ]
+
+    def test_frame_buffer_text_memory_and_library_are_the_headless_hosts(self):
+        page = self.new_page()
+        for name, script, program in self.CASES:
+            with self.subTest(name):
+                status, vga, text, data, index = headless_run(script, program)
+                self.assertEqual(status, 3, "the headless run must end with its script")
+                page.open({"script": script, **RUN_OPTIONS, "program": " ".join(program)})
+                self.assertEqual(page.wait_until_ended(), 3, page.messages())
+                self.assertEqual(page.frame_buffer(), vga)
+                self.assertEqual(page.text_memory(), text)
+                self.assertEqual(page.file("/ostrel/OSTRL.DAT"), data)
+                self.assertEqual(page.file("/ostrel/OSTRL.NDX"), index)
+
+    def test_the_page_starts_from_the_same_starter_library(self):
+        page = self.new_page()
+        page.open({"manual": ""})
+        for name in ("OSTRL.DAT", "OSTRL.NDX"):
+            self.assertEqual(page.file("/starter/" + name), read(os.path.join(BUILD, name)))
+
+
+class RealKeys(PageTest):
+    # Typed into the page as a person types them; the keystroke each puts
+    # into the BIOS buffer, as the other hosts give it.
+    KEYS = [
+        (("p",), [0x1970]),
+        (("P",), [0x1950]),            # Shift with the P key
+        ((Keys.UP,), [0x48E0]),
+        ((Keys.PAGE_DOWN,), [0x51E0]),
+        ((Keys.HOME,), [0x47E0]),
+        ((Keys.F1,), [0x3B00]),      # the help screen, which any key leaves
+        (("x",), [0x2D78]),
+        ((Keys.ALT, "g"), [0x2200]),      # the key with the modifier held
+        ((Keys.CONTROL, "g"), [0x2207]),
+        ((Keys.SPACE,), [0x3920]),
+        (("/",), [0x352F]),
+        (("'",), [0x2827]),
+        (("\\",), [0x2B5C]),
+        (("+",), [0x0D2B]),
+        ((Keys.BACKSPACE,), [0x0E08]),
+        ((Keys.F2,), [0x3C00]),
+        ((Keys.RETURN,), [0x1C0D]),
+        ((Keys.ENTER,), [0xE00D]),       # the keypad's
+        ((Keys.ESCAPE,), [0x011B]),  # ends the program
+    ]
+
+    def test_keys_reach_the_program_as_pc_keystrokes_and_the_page_keeps_them(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        page.js("""
+            window.keyLog = [];
+            document.addEventListener('keydown', event => keyLog.push([event.code, event.defaultPrevented]));
+        """)
+        expected = []
+        for keys, keystrokes in self.KEYS:
+            if len(keys) == 2:
+                self.type_with(page, *keys)
+            else:
+                self.type_keys(page, *keys)
+            expected += keystrokes
+        self.assertEqual(page.wait_until_ended(), 0, "Esc ends the program")
+        self.assertEqual([hex(k) for k in page.js("return ostrel.typedKeystrokes()")], [hex(k) for k in expected])
+        not_kept = [code for code, prevented in page.js("return keyLog")
+                    if not prevented and code not in ("ShiftLeft", "ControlLeft", "ShiftRight", "ControlRight")]
+        self.assertEqual(not_kept, [], "the page must keep these keys from the browser")
+
+    def test_a_name_typed_at_the_prompt_is_echoed_and_saved(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        self.save_as_new_image(page, ("Typed", Keys.BACKSPACE, "D"), echoed="TypeD")
+        self.assertIn(b"TypeD\0", page.file("/ostrel/OSTRL.NDX"))
+
+
+class LibraryInTheBrowser(PageTest):
+    def test_a_saved_image_is_still_in_the_picker_after_a_reload(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        self.save_as_new_image(page, ("Kept",))
+        page.driver.refresh()
+        self.start_interactive(page)
+        self.type_keys(page, "r")
+        self.wait_for_text(page, "Kept")
+
+    def make_library(self, directory, patterns):
+        for pattern in patterns:
+            subprocess.run([LIBRARY_TOOL, "--dir", directory, "import", os.path.join(ROOT, "patterns", pattern)],
+                           check=True, capture_output=True, timeout=60)
+        return [os.path.join(directory, name) for name in ("OSTRL.DAT", "OSTRL.NDX")]
+
+    def test_an_uploaded_library_downloads_byte_for_byte(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        with tempfile.TemporaryDirectory() as directory:
+            dat, ndx = self.make_library(directory, ["pulsar.rle", "glider-fleet.rle"])
+            page.driver.find_element("id", "upload").send_keys(dat + "\n" + ndx)
+            # The page starts again with the new library.
+            page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running" and
+                          page.file("/ostrel/OSTRL.NDX") == read(ndx), "the page to start with the upload")
+            page.driver.find_element("id", "download-dat").click()
+            page.driver.find_element("id", "download-ndx").click()
+            self.assertEqual(page.downloaded("OSTRL.DAT"), read(dat))
+            self.assertEqual(page.downloaded("OSTRL.NDX"), read(ndx))
+
+    def test_a_bad_upload_changes_nothing(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        before = page.file("/ostrel/OSTRL.DAT"), page.file("/ostrel/OSTRL.NDX")
+        with tempfile.TemporaryDirectory() as directory:
+            foreign = os.path.join(directory, "OSTRL.NDX")
+            with open(foreign, "wb") as file:
+                file.write(b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 4)
+            data = os.path.join(directory, "OSTRL.DAT")
+            with open(data, "wb") as file:
+                file.write(b"\x00\x10" * 100)
+            for files, expected in [((foreign, data), "Upload not taken, the library is unchanged"),
+                                    ((data,), "choose both OSTRL.DAT and OSTRL.NDX")]:
+                count = len(page.messages())
+                page.driver.find_element("id", "upload").send_keys("\n".join(files))
+                self.assertIn(expected, page.message_after(count))
+                self.assertEqual((page.file("/ostrel/OSTRL.DAT"), page.file("/ostrel/OSTRL.NDX")), before)
+                self.assertEqual(page.js("return ostrel.status"), "running")
+
+    def test_a_dropped_pattern_is_imported_and_a_bad_one_changes_nothing(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        before = page.file("/ostrel/OSTRL.DAT"), page.file("/ostrel/OSTRL.NDX")
+        count = len(page.messages())
+        page.drop_file("broken.rle", "x = 3, y = 1, rule = B3/S23\n3q!\n")
+        message = page.message_after(count)
+        self.assertTrue(message.startswith("broken.rle:"), message)
+        self.assertEqual((page.file("/ostrel/OSTRL.DAT"), page.file("/ostrel/OSTRL.NDX")), before)
+
+        count = len(page.messages())
+        page.drop_file("Dropped line.rle", "#N Dropped\nx = 5, y = 1, rule = B3/S23\n5o!\n")
+        self.assertIn('Imported "Dropped": 5 live cells', page.message_after(count))
+        page.canvas().click()
+        self.type_keys(page, "r")
+        self.wait_for_text(page, "Dropped")
+
+
+class SharedLinks(PageTest):
+    def test_a_shared_field_opens_on_the_same_frame_buffer_in_a_fresh_profile(self):
+        usual = self.new_page()
+        usual.open({"script": ""})
+        usual.wait_until_ended()
+        usual_start = usual.frame_buffer()
+
+        sharer = self.new_page()
+        self.start_interactive(sharer)
+        self.type_keys(sharer, "p", "r")
+        self.wait_for_text(sharer, "<RETURN>-Select")
+        self.type_keys(sharer, Keys.DOWN, Keys.DOWN, Keys.ENTER)
+        # Restored while paused: every live cell in colour 128.
+        sharer.wait_for(lambda: sharer.video_mode() == MODE_GRAPHICS and set(sharer.frame_buffer()) == {0, 128},
+                        "the restored field")
+        shared = sharer.frame_buffer()
+        self.assertNotEqual(shared, usual_start)
+        sharer.driver.find_element("id", "share").click()
+        sharer.wait_for(lambda: sharer.js("return document.getElementById('share-link').value") != "",
+                        "the link")
+        link = sharer.js("return document.getElementById('share-link').value")
+        fragment = link[link.index("#"):]
+
+        opener = self.new_page()
+        opener.open({"script": ""}, fragment)
+        self.assertEqual(opener.wait_until_ended(), 3)
+        self.assertEqual(opener.frame_buffer(), shared)
+        self.assertEqual(opener.messages()[:-1], [])
+
+        for damaged in ["#field=" + fragment[7:-6], "#field=not-a-field"]:
+            with self.subTest(damaged=damaged[:20]):
+                opener.open({"script": ""}, damaged)
+                opener.wait_until_ended()
+                self.assertIn("could not be read", opener.messages()[0])
+                self.assertEqual(opener.frame_buffer(), usual_start)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
