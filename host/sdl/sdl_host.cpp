@@ -8,11 +8,14 @@
 
 #include "host/render/png_writer.h"
 #include "host/machine/typed_line.h"
+#include "host/start/program_figures.h"
 #include "host/sdl/blink.h"
 
 namespace {
 
 constexpr uint64_t FRAME_NS = 1000000000ull / 60;
+// The title follows the generations twice a second.
+constexpr uint64_t TITLE_NS = 500000000ull;
 // Longer waits of the speed cap sleep, in slices short enough to keep the
 // window's frames and events going.
 constexpr uint64_t SLEEP_SLICE_NS = 2000000;
@@ -62,6 +65,7 @@ void SdlHost::frame_if_due() {
     next_frame_ns_ = now + FRAME_NS;
     handle_events();
     present();
+    if (now >= next_title_ns_) update_title(now);
     quit_if_closed();
 }
 
@@ -185,7 +189,14 @@ void SdlHost::add_motion(int dx, int dy) {
 void SdlHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
-    window_.set_title("Ostrel Life - " + speed_label(passes_per_second) + " (Ctrl+F11 slower, Ctrl+F12 faster)");
+    window_.set_title(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second));
+}
+
+void SdlHost::update_title(uint64_t now) {
+    next_title_ns_ = now + TITLE_NS;
+    const uint32_t generation = program_generation_count();
+    generations_per_second_ = generation_rate_.add(now, generation);
+    window_.set_title(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second));
 }
 
 void SdlHost::save_screenshot() {

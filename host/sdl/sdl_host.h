@@ -14,6 +14,7 @@
 #include "host/sdl/sdl_options.h"
 #include "host/sdl/speed.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_title.h"
 
 class SdlHost : public Host {
 public:
@@ -39,6 +40,8 @@ private:
     void handle_key_down(const SDL_KeyboardEvent& key);
     void add_motion(int dx, int dy);
     void set_speed(uint32_t passes_per_second);
+    // The program's generation count, its rate and the speed setting.
+    void update_title(uint64_t now);
     void save_screenshot();
     // Closing the window ends the run at the next service call; file
     // operations never call one, so no library file is left half written.
@@ -56,5 +59,8 @@ private:
     double mickey_rest_x_ = 0;
     double mickey_rest_y_ = 0;
     uint64_t next_frame_ns_ = 0;
+    uint64_t next_title_ns_ = 0;
+    GenerationRate generation_rate_;
+    uint64_t generations_per_second_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
