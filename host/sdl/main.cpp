@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/start/command_line.h"
 #include "host/render/console_font.h"
+#include "host/start/command_line.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_options.h"
 
@@ -13,11 +13,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     std::string error;
     if (!parse_window_options(argc, argv, options, arguments, error)) {
-        std::fprintf(stderr, "ostrl115: %s\n%s", error.c_str(), WINDOW_USAGE);
+        std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s%s", WINDOW_USAGE, library_help(argv[0]).c_str());
+        std::printf("%s\n%s\nThe program's own command line (the program arguments):\n", WINDOW_USAGE,
+                    library_help(argv[0]).c_str());
+        print_program_usage();
         return 0;
     }
     ConsoleFont font;

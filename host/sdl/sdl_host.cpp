@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,12 +14,8 @@
 
 namespace {
 
-constexpr uint64_t FRAME_NS = 1000000000ull / 60;
 // The title follows the generations twice a second.
 constexpr uint64_t TITLE_NS = 500000000ull;
-// Longer waits of the speed cap sleep, in slices short enough to keep the
-// window's frames and events going.
-constexpr uint64_t SLEEP_SLICE_NS = 2000000;
 
 }  // namespace
 
@@ -29,12 +26,14 @@ SdlHost::SdlHost(const WindowOptions& options, ConsoleFont font, std::string pro
 
 void SdlHost::open_window() {
     std::string error;
-    if (!window_.open(options_.scale, options_.fullscreen, error)) {
+    if (!window_.open(options_.scale, options_.fullscreen, options_.renderer, error)) {
         std::fflush(stdout);
         std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
         std::exit(1);
     }
     window_open_ = true;
+    // More frames than the display shows would only cost time.
+    frame_ns_ = 1000000000ull / static_cast<uint64_t>(window_.refresh_rate());
     set_speed(options_.speed);
     SDL_StartTextInput();
 }
@@ -51,8 +50,10 @@ void SdlHost::quit_if_closed() {
     std::exit(0);
 }
 
-void SdlHost::present() {
-    const BlinkPhase phase = blink_phase_at(now_ns() / 1000000);
+void SdlHost::present(uint64_t now) {
+    const BlinkPhase phase = blink_phase_at(now / 1000000);
+    if (!screen_changed(shown_, phase) && !redraw_) return;
+    redraw_ = false;
     if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
     else render_graphics(frame_);
     window_.show(frame_);
@@ -62,9 +63,10 @@ void SdlHost::frame_if_due() {
     // The one clock reading a pass of the program's loop pays.
     const uint64_t now = now_ns();
     if (now < next_frame_ns_) return;
-    next_frame_ns_ = now + FRAME_NS;
+    // On time, frames keep their cadence; after a long pass, a fresh one.
+    next_frame_ns_ = now < next_frame_ns_ + frame_ns_ ? next_frame_ns_ + frame_ns_ : now + frame_ns_;
     handle_events();
-    present();
+    present(now);
     if (now >= next_title_ns_) update_title(now);
     quit_if_closed();
 }
@@ -78,20 +80,25 @@ void SdlHost::service() {
 
 void SdlHost::pace_key_test() {
     if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
-    const uint64_t now = now_ns();
-    uint64_t wait = pacer_.wait_ns(now);
-    while (wait > 0) {
-        if (wait > SLEEP_SLICE_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(SLEEP_SLICE_NS));
+    // Asleep until the next pass or the next frame, whichever is first:
+    // never a busy wait.
+    uint64_t now = now_ns();
+    while (pacer_.wait_ns(now) > 0) {
+        const uint64_t wake = std::min(pacer_.next_pass_ns, next_frame_ns_);
+        if (wake > now) std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
         frame_if_due();
-        wait = pacer_.wait_ns(now_ns());
+        now = now_ns();
     }
-    pacer_.passed(now_ns());
+    pacer_.passed(now);
 }
 
 void SdlHost::feed_keyboard(bool wait) {
+    // Waiting for a key: asleep until an event comes or the next frame is due.
     while (wait && machine.keyboard.empty()) {
+        const uint64_t now = now_ns();
+        const uint64_t until_frame = next_frame_ns_ > now ? next_frame_ns_ - now : 0;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 10) != 0) handle(event);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>((until_frame + 999999) / 1000000)) != 0) handle(event);
         frame_if_due();
         quit_if_closed();
     }
@@ -128,6 +135,9 @@ void SdlHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         closed_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        redraw_ = true;
         break;
     case SDL_KEYDOWN:
         handle_key_down(event.key);
@@ -174,10 +184,9 @@ void SdlHost::handle_key_down(const SDL_KeyboardEvent& key) {
 void SdlHost::add_motion(int dx, int dy) {
     // One mickey is one pixel of the 320 x 200 picture at the window's size,
     // so the edit cursor follows the pointer.
-    int width = 0, height = 0;
-    window_.picture_size(width, height);
-    mickey_rest_x_ += static_cast<double>(dx) * SCREEN_WIDTH / width;
-    mickey_rest_y_ += static_cast<double>(dy) * SCREEN_HEIGHT / height;
+    const SDL_Rect picture = window_.picture();
+    mickey_rest_x_ += static_cast<double>(dx) * SCREEN_WIDTH / picture.w;
+    mickey_rest_y_ += static_cast<double>(dy) * SCREEN_HEIGHT / picture.h;
     const int whole_x = static_cast<int>(mickey_rest_x_);
     const int whole_y = static_cast<int>(mickey_rest_y_);
     mickey_rest_x_ -= whole_x;

@@ -12,6 +12,7 @@
 #include "host/render/screen_render.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/sdl_options.h"
+#include "host/sdl/shown_screen.h"
 #include "host/sdl/speed.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_title.h"
@@ -32,9 +33,9 @@ public:
 private:
     void open_window();
     uint64_t now_ns() const;
-    // Events and a frame, when a frame is due.
+    // Events, and a frame when one is due and the screen has changed.
     void frame_if_due();
-    void present();
+    void present(uint64_t now);
     void handle_events();
     void handle(const SDL_Event& event);
     void handle_key_down(const SDL_KeyboardEvent& key);
@@ -56,6 +57,10 @@ private:
     KeyboardTranslator keyboard_;
     bool window_open_ = false;
     bool closed_ = false;
+    // The window was uncovered, resized or switched: draw even an unchanged screen.
+    bool redraw_ = true;
+    ShownScreen shown_;
+    uint64_t frame_ns_ = 0;
     double mickey_rest_x_ = 0;
     double mickey_rest_y_ = 0;
     uint64_t next_frame_ns_ = 0;

@@ -3,9 +3,22 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 #include "host/render/screen_render.h"
+
+// How the window draws. Auto takes the graphics driver unless it is itself
+// a software rasterizer, which costs several times what SDL's own software
+// renderer does for this picture.
+enum class RendererChoice { Auto, Accelerated, Software };
+
+// The smallest window: the 640 x 400 text screen needs every pixel column.
+constexpr int SMALLEST_WINDOW_WIDTH = 640;
+constexpr int SMALLEST_WINDOW_HEIGHT = 480;
+
+// The largest 4:3 area that fits in width x height, centred.
+SDL_Rect picture_area(int width, int height);
 
 class Window {
 public:
@@ -15,15 +28,22 @@ public:
     ~Window();
 
     // False with a one-line message when there is no display to open a window on.
-    bool open(int scale, bool fullscreen, std::string& error);
+    bool open(int scale, bool fullscreen, RendererChoice renderer, std::string& error);
     void show(const RgbFrame& frame);
     void set_title(const std::string& title);
     void toggle_fullscreen();
-    // The size in window coordinates of the 4:3 picture inside the window
-    // (the rest is black borders).
-    void picture_size(int& width, int& height) const;
+    // The 4:3 picture inside the window, in window coordinates (the rest is
+    // black borders).
+    SDL_Rect picture() const;
+    // How often the display shows a new picture; 60 when it does not say.
+    int refresh_rate() const;
+    // "software" or "opengl", say.
+    std::string renderer_name() const;
 
 private:
+    bool create_renderer(RendererChoice renderer, std::string& error);
+    void destroy_renderer();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "control/program_main.h"
 #include "host/machine/machine.h"
+#include "state/settings.h"
 
 bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
                         const std::function<bool(const std::string&, const std::string&)>& valued,
@@ -19,6 +20,8 @@ bool split_host_options(int argc, char** argv, const std::function<bool(const st
         }
         if (option.compare(0, 2, "--") != 0) break;
         if (flag(option)) continue;
+        // flag() knew the option for no option at all.
+        if (!error.empty()) return false;
         if (index + 1 >= argc) {
             error = option + " needs a value";
             return false;
@@ -32,6 +35,8 @@ bool split_host_options(int argc, char** argv, const std::function<bool(const st
     for (; index < argc; ++index) program_arguments.emplace_back(argv[index]);
     return true;
 }
+
+void print_program_usage() { print_usage(); }
 
 int run_program(char* program_path, std::vector<std::string>& arguments) {
     std::vector<char*> argv{program_path};

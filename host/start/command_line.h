@@ -8,7 +8,7 @@
 
 // flag(option) takes an option without a value and says whether it knows it;
 // valued(option, value) takes one with a value. Either may leave a message in
-// error. The words after the host options land in program_arguments.
+// error; a message from flag() ends the reading at once (an unknown option). The words after the host options land in program_arguments.
 bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
                         const std::function<bool(const std::string&, const std::string&)>& valued,
                         std::vector<std::string>& program_arguments, std::string& error);
@@ -20,6 +20,8 @@ bool choose_library(const std::string& directory, std::string& error);
 std::string program_library_directory(const char* program_path);
 // For --help: that directory, and how to choose another.
 std::string library_help(const char* program_path);
+// The program's own usage text, as it prints it for "/?".
+void print_program_usage();
 
 // Runs the program with its own path first, then its parameters; returns its
 // exit code.
