@@ -54,9 +54,13 @@ void SdlHost::present(uint64_t now) {
     const BlinkPhase phase = blink_phase_at(now / 1000000);
     if (!screen_changed(shown_, phase) && !redraw_) return;
     redraw_ = false;
+    render(phase);
+    window_.show(frame_);
+}
+
+void SdlHost::render(BlinkPhase phase) {
     if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
     else render_graphics(frame_);
-    window_.show(frame_);
 }
 
 void SdlHost::frame_if_due() {
@@ -209,6 +213,8 @@ void SdlHost::update_title(uint64_t now) {
 }
 
 void SdlHost::save_screenshot() {
+    // The screen as it is now, which the next frame will show.
+    render(blink_phase_at(now_ns() / 1000000));
     std::string path;
     for (int number = 1; number < 10000; ++number) {
         char name[32];

@@ -36,6 +36,7 @@ private:
     // Events, and a frame when one is due and the screen has changed.
     void frame_if_due();
     void present(uint64_t now);
+    void render(BlinkPhase phase);
     void handle_events();
     void handle(const SDL_Event& event);
     void handle_key_down(const SDL_KeyboardEvent& key);

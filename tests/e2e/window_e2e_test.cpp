@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -19,6 +23,23 @@ namespace {
 int shell(const std::string& command) {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// What a command prints on standard output, without the last line break.
+std::string shell_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 256> chunk{};
+    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) out += chunk.data();
+    pclose(pipe);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class WindowE2e : public ::testing::Test {
@@ -35,7 +56,7 @@ protected:
         display = ":" + std::to_string(number);
         server = fork();
         if (server == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -83,7 +104,47 @@ protected:
         if (shell(in_display("import -window root -depth 8 PNG24:" + name)) != 0) return false;
         return read_png(directory + "/" + name, image);
     }
+
+    // Typed through XTEST into the focused window, as a keyboard types.
+    int keys(const std::string& names) const {
+        if (shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")) != 0) return -1;
+        return shell(in_display("xdotool key --delay 150 " + names));
+    }
+
+    std::string title() const { return shell_output(in_display("xdotool search --name 'Ostrel Life' getwindowname")); }
+
+    // Polls the title (at most 5 s) until it matches.
+    std::string title_when(const std::function<bool(const std::string&)>& wanted) const {
+        std::string seen;
+        for (int i = 0; i < 50; ++i) {
+            seen = title();
+            if (wanted(seen)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return seen;
+    }
+
+    // The program's own screenshot (Ctrl+F5) of its 320 x 200 picture.
+    bool program_screenshot(RgbImage& image) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ostrl115-%04d.png", ++screenshots);
+        if (keys("ctrl+F5") != 0) return false;
+        for (int i = 0; i < 50; ++i) {
+            if (read_png(directory + "/" + name, image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    int screenshots = 0;
 };
+
+uint64_t generation_in(const std::string& title) {
+    std::smatch match;
+    if (!std::regex_search(title, match, std::regex("generation ([0-9,]+)"))) return 0;
+    std::string digits = match[1];
+    std::erase(digits, ',');
+    return std::stoull(digits);
+}
 
 // Non-black pixels, and those of them that no entry of the Life gradient
 // gives (its components are all 30 to 62, at least 121 in 8 bits).
@@ -112,11 +173,6 @@ void compare_lit(const RgbImage& a, const RgbImage& b, int& both, int& different
 TEST_F(WindowE2e, KeysReachTheProgramAndTheWindowShowsTheField) {
     // /R with a delay of 1 fills the middle of the field at once.
     start_program("--scale 2 -- /R 1");
-    const auto keys = [&](const std::string& names) {
-        // Typed through XTEST into the focused window, as a keyboard types.
-        if (shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")) != 0) return -1;
-        return shell(in_display("xdotool key --delay 150 " + names));
-    };
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     ASSERT_EQ(keys("p d"), 0);
@@ -151,6 +207,134 @@ TEST_F(WindowE2e, ClosingEndsTheRunWithStatusZero) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(shell("cd '" + directory + "' && kill -TERM $(cat pid.txt)"), 0);
     EXPECT_EQ(final_status(), "0");
+}
+
+// The title shows the program's own count as it grows, and "paused".
+TEST_F(WindowE2e, TitleShowsTheGenerationsAndPaused) {
+    start_program("--speed 70");
+    const std::regex running("Ostrel Life - generation [0-9,]+ - [0-9,]+ gen/s - 70 passes/s");
+    const std::string first = title_when([&](const std::string& seen) { return std::regex_match(seen, running); });
+    ASSERT_TRUE(std::regex_match(first, running)) << first;
+    const std::string later =
+        title_when([&](const std::string& seen) { return generation_in(seen) > generation_in(first) + 20; });
+    EXPECT_GT(generation_in(later), generation_in(first) + 20) << first << " then " << later;
+
+    ASSERT_EQ(keys("p"), 0);
+    const std::regex paused("Ostrel Life - generation [0-9,]+ - paused - 70 passes/s");
+    const std::string stopped = title_when([&](const std::string& seen) { return std::regex_match(seen, paused); });
+    ASSERT_TRUE(std::regex_match(stopped, paused)) << stopped;
+    // Paused, the count stands still over several updates of the title.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(title(), stopped);
+
+    ASSERT_EQ(keys("p"), 0);
+    const std::string again = title_when([&](const std::string& seen) { return std::regex_match(seen, running); });
+    EXPECT_TRUE(std::regex_match(again, running)) << again;
+    ASSERT_EQ(keys("Escape"), 0);
+    EXPECT_EQ(final_status(), "0");
+}
+
+// The window's size and how far the pointer moves, in screen pixels, for a
+// move of `cells` to the right and `rows` down.
+struct MouseCase {
+    const char* options;
+    int right_pixels;
+    int down_pixels;
+    int cells;
+    int rows;
+};
+
+std::ostream& operator<<(std::ostream& out, const MouseCase& c) { return out << c.options; }
+
+class WindowMouseE2e : public WindowE2e, public ::testing::WithParamInterface<MouseCase> {
+protected:
+    // The only lit pixel of the empty field in the edit mode is its cursor.
+    static bool cursor_in(const RgbImage& image, int& x, int& y) {
+        int found = 0;
+        for (int py = 0; py < image.height; ++py)
+            for (int px = 0; px < image.width; ++px) {
+                const uint8_t* p = image.pixel(px, py);
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+                ++found;
+                x = px;
+                y = py;
+            }
+        return found == 1;
+    }
+
+    // Moves the pointer and finds the cursor once it has left where it was.
+    void move_and_find(int dx, int dy, int from_x, int from_y, int& x, int& y) {
+        ASSERT_EQ(shell(in_display("xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy))), 0);
+        x = from_x;
+        y = from_y;
+        for (int i = 0; i < 20 && x == from_x && y == from_y; ++i) {
+            RgbImage image;
+            ASSERT_TRUE(program_screenshot(image));
+            ASSERT_TRUE(cursor_in(image, x, y)) << "one cursor on the empty field";
+        }
+    }
+};
+
+// One cell of the picture's width on the screen moves the cursor one cell,
+// at every window size.
+TEST_P(WindowMouseE2e, TheCursorFollowsThePointer) {
+    const MouseCase& c = GetParam();
+    // The pointer starts in the middle of the screen, where the window
+    // opens; the private directory has no library, so the field is empty.
+    start_program(c.options);
+    ASSERT_EQ(keys("e"), 0);
+    int x = -1, y = -1;
+    RgbImage start;
+    for (int i = 0; i < 20 && !cursor_in(start, x, y); ++i) ASSERT_TRUE(program_screenshot(start));
+    ASSERT_TRUE(cursor_in(start, x, y)) << "the edit mode's cursor";
+    int right_x = 0, right_y = 0;
+    move_and_find(c.right_pixels, 0, x, y, right_x, right_y);
+    EXPECT_EQ(right_x, x + c.cells);
+    EXPECT_EQ(right_y, y);
+    int down_x = 0, down_y = 0;
+    move_and_find(0, c.down_pixels, right_x, right_y, down_x, down_y);
+    EXPECT_EQ(down_x, right_x);
+    EXPECT_EQ(down_y, right_y + c.rows);
+    int back_x = 0, back_y = 0;
+    move_and_find(-c.right_pixels, -c.down_pixels, down_x, down_y, back_x, back_y);
+    EXPECT_EQ(back_x, x);
+    EXPECT_EQ(back_y, y);
+    ASSERT_EQ(keys("Return Escape"), 0);
+    EXPECT_EQ(final_status(), "0");
+}
+
+// On the 1280 x 1024 screen: 640 x 480 (2 pixels a cell, 2.4 a row),
+// 960 x 720 (3 and 3.6), full screen 1280 x 960 inside 1280 x 1024 (4 and 4.8).
+INSTANTIATE_TEST_SUITE_P(WindowSizes, WindowMouseE2e,
+                         ::testing::Values(MouseCase{"--scale 2", 60, 48, 30, 20},
+                                           MouseCase{"--scale 3", 90, 90, 30, 25},
+                                           MouseCase{"--fullscreen", 120, 96, 30, 20}));
+
+// No display is needed to ask the window for its options.
+TEST(WindowCommandLine, HelpAndUnknownOptions) {
+    char pattern[] = "/tmp/ostrel-window-help-XXXXXX";
+    const std::string directory = mkdtemp(pattern);
+    const std::string run = "cd '" + directory + "' && env -u DISPLAY " WINDOW_EXECUTABLE " ";
+    for (const char* help : {"--help", "-h", "--scale 4 --help"}) {
+        ASSERT_EQ(shell(run + help + " >out.txt 2>err.txt"), 0) << help;
+        const std::string out = read_file(directory + "/out.txt");
+        for (const char* part : {"--scale N", "--speed N|max", "--renderer", "Alt+Enter", "Ctrl+F12", "Ctrl+F5",
+                                 "ostrl115 [/[?][I][F][R]] [(delay)] [(density)] [(rand size)]"})
+            EXPECT_NE(out.find(part), std::string::npos) << help << " shows " << part;
+        EXPECT_EQ(read_file(directory + "/err.txt"), "");
+    }
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"--bogus", "ostrl115: unknown option --bogus (ostrl115 --help lists the options)\n"},
+        {"--bogus 3", "ostrl115: unknown option --bogus (ostrl115 --help lists the options)\n"},
+        {"--scale 1", "ostrl115: --scale takes 2 to 16 (a smaller window cannot show the text screens), not 1 "
+                      "(ostrl115 --help lists the options)\n"},
+    };
+    for (const auto& [words, message] : mistakes) {
+        EXPECT_EQ(shell(run + words + " >out.txt 2>err.txt"), 2) << words;
+        EXPECT_EQ(read_file(directory + "/err.txt"), message);
+        EXPECT_EQ(read_file(directory + "/out.txt"), "");
+    }
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace
