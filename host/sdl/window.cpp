@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -22,6 +23,15 @@ bool rasterizes_in_software(SDL_Renderer* renderer) {
     const std::string name = gl_renderer_string();
     return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
            name.find("Software Rasterizer") != std::string::npos;
+}
+
+// Without a DRM render node there is no GPU for GL to use: asking for a GL
+// renderer would only start a software rasterizer (and its threads).
+bool has_gpu_render_node() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
 }
 
 int software_renderer_index() {
@@ -79,7 +89,7 @@ bool Window::open(int scale, bool fullscreen, RendererChoice renderer, std::stri
 }
 
 bool Window::create_renderer(RendererChoice renderer, std::string& error) {
-    if (renderer != RendererChoice::Software) {
+    if (renderer == RendererChoice::Accelerated || (renderer == RendererChoice::Auto && has_gpu_render_node())) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ != nullptr && renderer == RendererChoice::Auto && rasterizes_in_software(renderer_))
             destroy_renderer();
@@ -153,10 +163,4 @@ int Window::refresh_rate() const {
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) return DEFAULT_REFRESH_RATE;
     return mode.refresh_rate;
-}
-
-std::string Window::renderer_name() const {
-    SDL_RendererInfo info;
-    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
-    return info.name;
 }

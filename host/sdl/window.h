@@ -8,9 +8,9 @@
 
 #include "host/render/screen_render.h"
 
-// How the window draws. Auto takes the graphics driver unless it is itself
-// a software rasterizer, which costs several times what SDL's own software
-// renderer does for this picture.
+// How the window draws. Auto takes the graphics driver where there is a GPU
+// and the driver is not itself a software rasterizer, which costs several
+// times what SDL's own software renderer does for this picture.
 enum class RendererChoice { Auto, Accelerated, Software };
 
 // The smallest window: the 640 x 400 text screen needs every pixel column.
@@ -37,8 +37,6 @@ public:
     SDL_Rect picture() const;
     // How often the display shows a new picture; 60 when it does not say.
     int refresh_rate() const;
-    // "software" or "opengl", say.
-    std::string renderer_name() const;
 
 private:
     bool create_renderer(RendererChoice renderer, std::string& error);
