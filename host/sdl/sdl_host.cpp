@@ -16,6 +16,9 @@ namespace {
 
 // The title follows the generations twice a second.
 constexpr uint64_t TITLE_NS = 500000000ull;
+// At max speed, a frame and the time until the next one: twenty times what
+// the frame took, so that drawing costs the generations at most 5 %.
+constexpr uint64_t UNCAPPED_TIME_PER_FRAME_TIME = 20;
 
 }  // namespace
 
@@ -50,12 +53,13 @@ void SdlHost::quit_if_closed() {
     std::exit(0);
 }
 
-void SdlHost::present(uint64_t now) {
+bool SdlHost::present(uint64_t now) {
     const BlinkPhase phase = blink_phase_at(now / 1000000);
-    if (!screen_changed(shown_, phase) && !redraw_) return;
+    if (!screen_changed(shown_, phase) && !redraw_) return false;
     redraw_ = false;
     render(phase);
     window_.show(frame_);
+    return true;
 }
 
 void SdlHost::render(BlinkPhase phase) {
@@ -70,7 +74,13 @@ void SdlHost::frame_if_due() {
     // On time, frames keep their cadence; after a long pass, a fresh one.
     next_frame_ns_ = now < next_frame_ns_ + frame_ns_ ? next_frame_ns_ + frame_ns_ : now + frame_ns_;
     handle_events();
-    present(now);
+    if (present(now) && pacer_.passes_per_second == SPEED_MAX) {
+        // Uncapped, the window's work may take only a small share of the
+        // time: a frame that took long (a busy display server) puts the
+        // next one off, so the drawing never holds the generations back.
+        const uint64_t took = now_ns() - now;
+        next_frame_ns_ = std::max(next_frame_ns_, now + took * UNCAPPED_TIME_PER_FRAME_TIME);
+    }
     if (now >= next_title_ns_) update_title(now);
     quit_if_closed();
 }

@@ -35,7 +35,8 @@ private:
     uint64_t now_ns() const;
     // Events, and a frame when one is due and the screen has changed.
     void frame_if_due();
-    void present(uint64_t now);
+    // False when nothing had changed, so nothing was drawn.
+    bool present(uint64_t now);
     void render(BlinkPhase phase);
     void handle_events();
     void handle(const SDL_Event& event);
