@@ -468,6 +468,14 @@ bool check_index(uint8_t index) {
     return false;
 }
 
+// Image `chosen` of the caller's table, found again in the library as it
+// now stands on disk. The caller holds the lock.
+bool read_again_and_find(uint8_t chosen, bool for_change, uint8_t* index) {
+    const PatternEntry picked = pattern_table[chosen];
+    const bool read = for_change ? reload_for_change() : read_again(false) != IndexRead::FAILED;
+    return read && find_chosen(picked, index);
+}
+
 bool check_stream(uint16_t length) {
     if (length <= IMAGE_BUFFER_BYTES && length % 2 == 0) return true;
     std::snprintf(library_error, sizeof library_error, "A stream of %u bytes is not an image", length);
@@ -682,10 +690,9 @@ bool append_image(const char* name, uint16_t length) {
 bool replace_image(uint8_t chosen, const char* name, uint16_t length) {
     library_error[0] = 0;
     if (!check_index(chosen) || !check_stream(length)) return false;
-    const PatternEntry picked = pattern_table[chosen];
     const LibraryLock lock;
     uint8_t index = 0;
-    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
+    if (!lock.held || !read_again_and_find(chosen, true, &index)) return false;
     const PatternEntry gone = pattern_table[index];
     const uint32_t end = data_end();
     const uint32_t gone_end = gone.offset + gone.length;
@@ -703,10 +710,9 @@ bool replace_image(uint8_t chosen, const char* name, uint16_t length) {
 bool delete_image(uint8_t chosen) {
     library_error[0] = 0;
     if (!check_index(chosen)) return false;
-    const PatternEntry picked = pattern_table[chosen];
     const LibraryLock lock;
     uint8_t index = 0;
-    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
+    if (!lock.held || !read_again_and_find(chosen, true, &index)) return false;
     const PatternEntry gone = pattern_table[index];
     const uint32_t end = data_end();
     const uint32_t gone_end = gone.offset + gone.length;
@@ -718,10 +724,9 @@ bool delete_image(uint8_t chosen) {
 bool rename_image(uint8_t chosen, const char* name) {
     library_error[0] = 0;
     if (!check_index(chosen)) return false;
-    const PatternEntry picked = pattern_table[chosen];
     const LibraryLock lock;
     uint8_t index = 0;
-    if (!lock.held || !reload_for_change() || !find_chosen(picked, &index)) return false;
+    if (!lock.held || !read_again_and_find(chosen, true, &index)) return false;
     PatternEntry renamed = pattern_table[index];
     set_name(renamed.name, name);
     // The image's record in the file: the same 20 bytes, else (as the DOS
@@ -770,10 +775,9 @@ LibraryReread reread_library() {
 bool read_chosen_image(uint8_t chosen, PatternEntry* entry) {
     library_error[0] = 0;
     if (!check_index(chosen)) return false;
-    const PatternEntry picked = pattern_table[chosen];
     const LibraryLock lock;
     uint8_t index = 0;
-    if (!lock.held || read_again(false) == IndexRead::FAILED || !find_chosen(picked, &index)) return false;
+    if (!lock.held || !read_again_and_find(chosen, false, &index)) return false;
     *entry = pattern_table[index];
     return read_image(*entry);
 }
