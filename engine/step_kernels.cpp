@@ -15,7 +15,11 @@ bool avx2_step_kernels_usable() {
 namespace {
 
 const StepKernels* choose_step_kernels() {
+#if defined(__wasm_simd128__)
+    return &WASM_SIMD_STEP_KERNELS;
+#else
     return avx2_step_kernels_usable() ? &AVX2_STEP_KERNELS : &PORTABLE_STEP_KERNELS;
+#endif
 }
 
 }  // namespace
