@@ -1,14 +1,14 @@
 // The host of scripted runs: input from a script, no window, dumps of the screen.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/headless/script.h"
 #include "host/machine/machine.h"
+#include "host/start/script.h"
+#include "host/start/script_player.h"
 
 struct HeadlessOptions {
     std::string script_path;
@@ -44,23 +44,10 @@ public:
     bool write_final_dumps();
 
 private:
-    // The program asked for input and the script is used up.
-    [[noreturn]] void end_of_script();
-    // The program waits for something the next item can never give.
-    [[noreturn]] void never_taken(const char* waiting_for);
-    void run_immediate_items();
-    const ScriptItem* next_item();
-    const ScriptItem* skip_waits();
-    uint32_t now_ms() const;
+    // Ends the run where the script could not answer: status 3 when it is
+    // used up, 2 when the program never takes its next item.
+    [[noreturn]] void stop();
 
     HeadlessOptions options_;
-    std::vector<ScriptItem> script_;
-    size_t position_ = 0;
-    int32_t waits_left_ = -1;        // polls still to refuse for the current wait item
-    bool empty_poll_seen_ = false;   // a key test found nothing since the last key
-    uint32_t mismatched_polls_ = 0;  // key tests in a row that met an item they cannot take
-    uint32_t virtual_ms_ = 0;
-    uint32_t tick_base_ = 0;
-    uint32_t tick_base_ms_ = 0;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    ScriptPlayer player_;
 };

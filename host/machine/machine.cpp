@@ -139,6 +139,7 @@ uint16_t bios_read_key() {
     if (machine.keyboard.empty()) machine.host->feed_keyboard(true);
     const uint16_t keystroke = machine.keyboard.front();
     machine.keyboard.pop_front();
+    if (machine.listener) machine.listener->key_read(keystroke);
     return keystroke;
 }
 
@@ -146,7 +147,9 @@ bool key_available() {
     machine.host->service();
     machine.host->pace_key_test();
     if (machine.keyboard.empty()) machine.host->feed_keyboard(false);
-    return !machine.keyboard.empty();
+    const bool found = !machine.keyboard.empty();
+    if (machine.listener) machine.listener->key_tested(found);
+    return found;
 }
 
 uint8_t wait_key_no_echo() { return static_cast<uint8_t>(bios_read_key() & 0xFF); }
@@ -154,7 +157,10 @@ uint8_t wait_key_no_echo() { return static_cast<uint8_t>(bios_read_key() & 0xFF)
 bool read_console_line(char* buffer, int capacity) {
     machine.host->service();
     std::string line;
-    if (capacity < 1 || !machine.host->read_line(line)) return false;
+    if (capacity < 1) return false;
+    const bool got = machine.host->read_line(line);
+    if (machine.listener) machine.listener->line_read(got, line);
+    if (!got) return false;
     line += '\n';
     const size_t kept = std::min(line.size(), static_cast<size_t>(capacity - 1));
     std::memcpy(buffer, line.data(), kept);
@@ -182,6 +188,7 @@ void mouse_read_motion(int16_t* horizontal, int16_t* vertical) {
         return;
     }
     machine.host->feed_mouse();
+    if (machine.listener) machine.listener->mouse_read(machine.mouse_mickeys_x, machine.mouse_mickeys_y);
     *horizontal = static_cast<int16_t>(machine.mouse_mickeys_x);
     *vertical = static_cast<int16_t>(machine.mouse_mickeys_y);
     machine.mouse_mickeys_x = 0;
@@ -242,9 +249,23 @@ void heap_free(uint8_t* block) {
     free_paragraphs(static_cast<uint16_t>(machine.arena_segment + offset / 16));
 }
 
-uint32_t clock_ms() { return machine.host->clock_ms(); }
-uint32_t bios_tick_count() { return machine.host->bios_ticks(); }
-int64_t calendar_time() { return machine.host->calendar_time(); }
+uint32_t clock_ms() {
+    const uint32_t ms = machine.host->clock_ms();
+    if (machine.listener) machine.listener->clock_read(ms);
+    return ms;
+}
+
+uint32_t bios_tick_count() {
+    const uint32_t ticks = machine.host->bios_ticks();
+    if (machine.listener) machine.listener->ticks_read(ticks);
+    return ticks;
+}
+
+int64_t calendar_time() {
+    const int64_t seconds = machine.host->calendar_time();
+    if (machine.listener) machine.listener->calendar_read(seconds);
+    return seconds;
+}
 
 // The example generator of the ISO C standard, so a seed gives the same
 // numbers on every machine.

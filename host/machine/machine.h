@@ -33,6 +33,26 @@ public:
     virtual int64_t calendar_time() = 0;
 };
 
+// Told what the program read from the machine, in the order it read it: a
+// recording of a session listens here (the host only feeds the machine, and
+// cannot tell what the program took of it).
+class ReadListener {
+public:
+    virtual ~ReadListener() = default;
+    // A key test and its answer.
+    virtual void key_tested(bool found) = 0;
+    // A keystroke the BIOS read took out of the buffer.
+    virtual void key_read(uint16_t keystroke) = 0;
+    // What a read of the motion counters found (also when it found nothing).
+    virtual void mouse_read(int32_t dx, int32_t dy) = 0;
+    // A console line; got is false at the end of input (line then holds
+    // what the host had, the console's Ctrl+Z, say).
+    virtual void line_read(bool got, const std::string& line) = 0;
+    virtual void clock_read(uint32_t ms) = 0;
+    virtual void ticks_read(uint32_t ticks) = 0;
+    virtual void calendar_read(int64_t seconds) = 0;
+};
+
 // One DOS memory block of the arena.
 struct DosBlock {
     uint16_t segment;
@@ -42,6 +62,7 @@ struct DosBlock {
 
 struct Machine {
     Host* host = nullptr;
+    ReadListener* listener = nullptr;  // none: nobody records
 
     uint8_t video_mode = MODE_START_TEXT;
     // The generation step draws into it with whole-vector stores, which
@@ -74,7 +95,8 @@ extern Machine machine;
 constexpr uint32_t DEFAULT_DOS_MEMORY = 560 * 1024;
 
 // Sets the machine to its power-on state: start text mode, blank text memory,
-// an arena of dos_memory bytes (whole paragraphs), the host installed.
+// an arena of dos_memory bytes (whole paragraphs), the host installed, no
+// listener.
 void machine_reset(Host* host, uint32_t dos_memory, bool mouse_driver);
 
 bool is_text_mode(uint8_t mode);

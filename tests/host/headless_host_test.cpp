@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_host.h"
-#include "host/headless/key_names.h"
-#include "host/headless/script.h"
+#include "host/start/key_names.h"
+#include "host/start/script.h"
 #include "screens/input.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/headless/key_names.h"
+#include "host/start/key_names.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -96,5 +96,23 @@ bool keystroke_for_name(const std::string& name, uint16_t& keystroke) {
         else keystroke = keystroke_for_character(static_cast<uint8_t>(code));
         return true;
     }
+    return false;
+}
+
+bool name_for_keystroke(uint16_t keystroke, std::string& name) {
+    const auto gives = [&](const std::string& candidate) {
+        uint16_t named = 0;
+        if (!keystroke_for_name(candidate, named) || named != keystroke) return false;
+        name = candidate;
+        return true;
+    };
+    const uint8_t character = static_cast<uint8_t>(keystroke & 0xFF);
+    // '#' would start a comment.
+    if (character > ' ' && character < 0x7F && character != '#' && gives(std::string(1, static_cast<char>(character))))
+        return true;
+    for (const NamedKey& key : NAMED_KEYS)
+        if (gives(key.name)) return true;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (gives(std::string("Alt+") + letter) || gives(std::string("Ctrl+") + letter)) return true;
     return false;
 }

@@ -1,12 +1,13 @@
-#include "host/headless/script.h"
+#include "host/start/script.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "host/headless/key_names.h"
+#include "host/start/key_names.h"
 
 namespace {
 
@@ -17,12 +18,14 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool parse_integer(const std::string& word, int32_t& value) {
+bool parse_integer(const std::string& word, int64_t& value, int64_t lowest = INT32_MIN,
+                   int64_t highest = INT32_MAX) {
     if (word.empty()) return false;
     char* end = nullptr;
-    const long parsed = std::strtol(word.c_str(), &end, 0);
-    if (*end != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    value = static_cast<int32_t>(parsed);
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 0);
+    if (errno != 0 || *end != 0 || parsed < lowest || parsed > highest) return false;
+    value = parsed;
     return true;
 }
 
@@ -40,6 +43,7 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
     std::string first, second, extra;
     words >> first >> second >> extra;
     item = ScriptItem{ItemKind::Key, number, 0, "", "", 0, 0};
+    const bool one_word = !first.empty() && second.empty();
     if (verb == "key") {
         if (first.empty() || !second.empty() || !keystroke_for_name(first, item.keystroke)) {
             error = at_line(number, "unknown key '" + trim(rest) + "'");
@@ -68,6 +72,41 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
         item.kind = ItemKind::Ticks;
         return true;
     }
+    if (verb == "keystroke" && one_word && parse_integer(first, item.a, 0, 0xFFFF)) {
+        item.keystroke = static_cast<uint16_t>(item.a);
+        item.a = 0;
+        return true;
+    }
+    if (verb == "polls" && one_word && parse_integer(first, item.a, 0, INT64_MAX)) {
+        item.kind = ItemKind::Polls;
+        return true;
+    }
+    if (verb == "clock" && one_word && parse_integer(first, item.a, 0, UINT32_MAX)) {
+        item.kind = ItemKind::Clock;
+        return true;
+    }
+    if (verb == "time" && one_word && parse_integer(first, item.a, INT64_MIN, INT64_MAX)) {
+        item.kind = ItemKind::Time;
+        return true;
+    }
+    if (verb == "at" && one_word && parse_integer(first, item.a, 0, INT64_MAX)) {
+        item.kind = ItemKind::At;
+        return true;
+    }
+    if (verb == "speed" && one_word && (first == "max" || parse_integer(first, item.a, 1, 1000000))) {
+        item.kind = ItemKind::Speed;
+        if (first == "max") item.a = 0;
+        return true;
+    }
+    if (verb == "arguments") {
+        item.kind = ItemKind::Arguments;
+        item.text = trim(rest);
+        return true;
+    }
+    if (verb == "no-mouse" && first.empty()) {
+        item.kind = ItemKind::NoMouse;
+        return true;
+    }
     if (verb == "dump" && extra.empty() && !second.empty() &&
         (first == "text" || first == "png" || first == "screen")) {
         item.kind = ItemKind::Dump;
@@ -79,12 +118,19 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
     return false;
 }
 
+bool is_setting(const ScriptItem& item) {
+    return item.kind == ItemKind::Arguments || item.kind == ItemKind::NoMouse;
+}
+
 }  // namespace
 
 bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std::string& error) {
     std::istringstream lines(source);
     std::string raw;
     int number = 0;
+    // The settings of the run come first, so that a reader of the script
+    // sees at once what it runs.
+    bool settings_allowed = items.empty();
     while (std::getline(lines, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -93,6 +139,7 @@ bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std
         // A typed line keeps every character, '#' included.
         const bool is_text = line.compare(0, 5, "line ") == 0 || line.compare(0, 5, "keys ") == 0;
         const std::string content = is_text ? line : trim(line.substr(0, line.find('#')));
+        if (content.compare(0, 5, "keys ") == 0 || content.compare(0, 5, "line ") == 0) settings_allowed = false;
         if (content.compare(0, 5, "keys ") == 0) {
             for (char character : raw.substr(raw.find("keys ") + 5))
                 items.push_back({ItemKind::Key, number,
@@ -105,6 +152,11 @@ bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std
         }
         ScriptItem item;
         if (!parse_item(content, number, item, error)) return false;
+        if (is_setting(item) && !settings_allowed) {
+            error = at_line(number, "'" + content + "' belongs before every item that is not a setting");
+            return false;
+        }
+        settings_allowed = settings_allowed && is_setting(item);
         items.push_back(item);
     }
     return true;
@@ -134,6 +186,28 @@ std::string describe_item(const ScriptItem& item) {
     case ItemKind::Wait: return "wait " + std::to_string(item.a);
     case ItemKind::Ticks: return "ticks " + std::to_string(item.a);
     case ItemKind::Dump: return "dump " + item.dump_kind + " " + item.text;
+    case ItemKind::Polls: return "polls " + std::to_string(item.a);
+    case ItemKind::Clock: return "clock " + std::to_string(item.a);
+    case ItemKind::Time: return "time " + std::to_string(item.a);
+    case ItemKind::Speed: return item.a == 0 ? "speed max" : "speed " + std::to_string(item.a);
+    case ItemKind::At: return "at " + std::to_string(item.a);
+    case ItemKind::Arguments: return "arguments " + item.text;
+    case ItemKind::NoMouse: return "no-mouse";
     }
     return "";
 }
+
+ScriptSettings script_settings(const std::vector<ScriptItem>& items) {
+    ScriptSettings settings;
+    for (const ScriptItem& item : items) {
+        if (item.kind == ItemKind::NoMouse) settings.no_mouse = true;
+        if (item.kind != ItemKind::Arguments) continue;
+        settings.names_arguments = true;
+        settings.arguments.clear();
+        std::istringstream words(item.text);
+        for (std::string word; words >> word;) settings.arguments.push_back(word);
+    }
+    return settings;
+}
+
+bool is_pace_item(const ScriptItem& item) { return item.kind == ItemKind::Speed || item.kind == ItemKind::At; }
