@@ -136,20 +136,23 @@ bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
-        // A typed line keeps every character, '#' included.
-        const bool is_text = line.compare(0, 5, "line ") == 0 || line.compare(0, 5, "keys ") == 0;
-        const std::string content = is_text ? line : trim(line.substr(0, line.find('#')));
-        if (content.compare(0, 5, "keys ") == 0 || content.compare(0, 5, "line ") == 0) settings_allowed = false;
-        if (content.compare(0, 5, "keys ") == 0) {
+        // A typed line keeps every character, '#' and blanks at its end
+        // included (a line of blanks too).
+        const std::string written = raw.substr(raw.find_first_not_of(" \t"));
+        const bool is_keys = line.compare(0, 5, "keys ") == 0;
+        const bool is_line = written.compare(0, 5, "line ") == 0;
+        if (is_keys || is_line) settings_allowed = false;
+        if (is_keys) {
             for (char character : raw.substr(raw.find("keys ") + 5))
                 items.push_back({ItemKind::Key, number,
                                  keystroke_for_character(static_cast<uint8_t>(character)), "", "", 0, 0});
             continue;
         }
-        if (content.compare(0, 5, "line ") == 0) {
-            items.push_back({ItemKind::Line, number, 0, raw.substr(raw.find("line ") + 5), "", 0, 0});
+        if (is_line) {
+            items.push_back({ItemKind::Line, number, 0, written.substr(5), "", 0, 0});
             continue;
         }
+        const std::string content = trim(line.substr(0, line.find('#')));
         ScriptItem item;
         if (!parse_item(content, number, item, error)) return false;
         if (is_setting(item) && !settings_allowed) {

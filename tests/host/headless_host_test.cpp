@@ -4,8 +4,10 @@
 
 #include "host/headless/headless_host.h"
 #include "host/start/key_names.h"
+#include "host/start/script_player.h"
 #include "host/start/script.h"
 #include "screens/input.h"
+#include "tests/support/fake_host.h"
 
 namespace {
 
@@ -42,6 +44,23 @@ TEST(KeyNames, UnknownNamesAreRefused) {
     uint16_t keystroke = 0;
     for (const char* name : {"", "Upp", "Alt+", "Ctrl+1", "0x", "0x12345", "0xZZ"})
         EXPECT_FALSE(keystroke_for_name(name, keystroke)) << name;
+}
+
+TEST(KeyNames, EveryNamedKeystrokeGivesItsNameBack) {
+    for (const char* name : {"p", "P", "\\", "Up", "PgDn", "F12", "Return", "Esc", "Space", "Alt+G", "Ctrl+G"}) {
+        uint16_t keystroke = 0;
+        ASSERT_TRUE(keystroke_for_name(name, keystroke));
+        std::string back;
+        ASSERT_TRUE(name_for_keystroke(keystroke, back)) << name;
+        uint16_t again = 0;
+        ASSERT_TRUE(keystroke_for_name(back, again));
+        EXPECT_EQ(again, keystroke) << name << " came back as " << back;
+    }
+    // '#' would start a comment; the keypad's 5 and the keypad's cursor keys
+    // have no names of their own.
+    std::string name;
+    for (int keystroke : {0x0423, 0x4C35, 0x4800, 0x0035})
+        EXPECT_FALSE(name_for_keystroke(static_cast<uint16_t>(keystroke), name)) << keystroke << " named " << name;
 }
 
 TEST(KeyNames, LettersCarryTheirScanCodes) {
@@ -92,9 +111,49 @@ TEST(Script, ReadsEveryKindOfItem) {
     EXPECT_EQ(items[10].a, 1004);
 }
 
+TEST(Script, ReadsTheItemsOfARecording) {
+    const auto items = parsed(
+        "arguments /R  1   # the words\n"
+        "no-mouse\n"
+        "speed max\n"
+        "time -5\n"
+        "clock 4294967295\n"
+        "polls 0\n"
+        "at 1234\n"
+        "keystroke 0x48E0\n"
+        "line   \n"
+        "line \x1A\n");
+    ASSERT_EQ(items.size(), 10u);
+    const ScriptSettings settings = script_settings(items);
+    EXPECT_TRUE(settings.names_arguments);
+    EXPECT_EQ(settings.arguments, (std::vector<std::string>{"/R", "1"}));
+    EXPECT_TRUE(settings.no_mouse);
+    EXPECT_EQ(items[2].kind, ItemKind::Speed);
+    EXPECT_EQ(items[2].a, 0);
+    EXPECT_TRUE(is_pace_item(items[2]));
+    EXPECT_EQ(items[3].kind, ItemKind::Time);
+    EXPECT_EQ(items[3].a, -5);
+    EXPECT_EQ(items[4].kind, ItemKind::Clock);
+    EXPECT_EQ(items[4].a, 4294967295);
+    EXPECT_EQ(items[5].kind, ItemKind::Polls);
+    EXPECT_EQ(items[6].kind, ItemKind::At);
+    EXPECT_TRUE(is_pace_item(items[6]));
+    // A keystroke is exactly what the BIOS gives, where a KeyCode would be
+    // taken for the character 0xE0.
+    EXPECT_EQ(items[7].kind, ItemKind::Key);
+    EXPECT_EQ(items[7].keystroke, 0x48E0);
+    EXPECT_EQ(items[8].text, "  ");
+    EXPECT_EQ(items[9].text, "\x1A");
+    EXPECT_FALSE(script_settings(parsed("key P\n")).names_arguments);
+}
+
 TEST(Script, ErrorsNameTheLine) {
     for (const char* source : {"key P\nkey Nope\n", "key P\nwait\n", "key P\nmouse 1\n", "key P\ndump gif x\n",
-                               "key P\nfly away\n", "key P\nwait -1\n"}) {
+                               "key P\nfly away\n", "key P\nwait -1\n", "key P\npolls -1\n", "key P\nclock -1\n",
+                               "key P\nclock 4294967296\n", "key P\nspeed 0\n", "key P\nkeystroke 0x10000\n",
+                               "key P\nat\n", "key P\ntime 1 2\n", "key P\nno-mouse now\n",
+                               // The settings of the run come before everything else.
+                               "key P\narguments /R\n", "line X\nno-mouse\n"}) {
         std::vector<ScriptItem> items;
         std::string error;
         EXPECT_FALSE(parse_script(source, items, error)) << source;
@@ -188,6 +247,95 @@ TEST_F(HeadlessHostTest, ItemsTheProgramCannotTakeAreErrorsNamingTheLine) {
             for (;;) key_available();
         },
         ::testing::ExitedWithCode(STATUS_HOST_ERROR), "script line 3:");
+}
+
+struct PollsCase {
+    const char* script;
+    std::vector<int> empty_polls;  // before each key
+};
+
+class CountedPolls : public HeadlessHostTest, public ::testing::WithParamInterface<PollsCase> {};
+
+TEST_P(CountedPolls, GiveExactlyTheirNumberOfEmptyTests) {
+    start(GetParam().script);
+    for (int expected : GetParam().empty_polls) EXPECT_EQ(empty_polls_before_key(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CountedPolls,
+    ::testing::Values(PollsCase{"polls 0\nkey A\npolls 0\nkey B\n", {0, 0}},
+                      PollsCase{"polls 3\nkey A\npolls 1\nkey B\n", {3, 1}},
+                      // Pace items come between without a poll of their own.
+                      PollsCase{"polls 2\nat 5\nspeed 10\nkey A\npolls 0\nat 9\nkey B\n", {2, 0}},
+                      // Old scripts keep the one poll before every key.
+                      PollsCase{"key A\nwait 2\nkey B\n", {1, 3}}));
+
+TEST_F(HeadlessHostTest, PollsEndAtTheirLastTestSoTheNextReadingMeetsTheNextItem) {
+    start("polls 1\nmouse 5 6\n");
+    EXPECT_FALSE(key_available());
+    int16_t dx = 0, dy = 0;
+    mouse_read_motion(&dx, &dy);
+    EXPECT_EQ(dx, 5);
+    EXPECT_EQ(dy, 6);
+}
+
+TEST_F(HeadlessHostTest, ACountedScriptThatNoLongerFitsStopsAtOnce) {
+    // A key test where the recording has a mouse report.
+    start("polls 1\nkey A\nmouse 1 1\n");
+    EXPECT_EQ(empty_polls_before_key(), 1);
+    EXPECT_EXIT(key_available(), ::testing::ExitedWithCode(STATUS_HOST_ERROR),
+                "script line 3: the program waits for a key and never takes 'mouse 1 1'");
+    // A blocking read where the recording has polls still to come.
+    start("polls 2\nkey A\n");
+    EXPECT_FALSE(key_available());
+    EXPECT_EXIT(bios_read_key(), ::testing::ExitedWithCode(STATUS_HOST_ERROR), "script line 1: .*'polls 2'");
+}
+
+TEST_F(HeadlessHostTest, AScriptWithClockItemsKeepsTheTimeItself) {
+    start("time 77\nclock 500\nticks 9\nticks 9\nclock 700\npolls 1\nticks 12\nkey A\n");
+    EXPECT_EQ(calendar_time(), 77);
+    EXPECT_EQ(clock_ms(), 500u);
+    EXPECT_EQ(bios_tick_count(), 9u);
+    EXPECT_EQ(bios_tick_count(), 9u);
+    EXPECT_EQ(clock_ms(), 700u);
+    // No clock item next: the last reading again, and the ticks stand.
+    EXPECT_EQ(clock_ms(), 700u);
+    EXPECT_EQ(bios_tick_count(), 9u);
+    EXPECT_FALSE(key_available());
+    // Each ticks item belongs to one reading, not to the key test before it.
+    EXPECT_EQ(bios_tick_count(), 12u);
+    EXPECT_EQ(empty_polls_before_key(), 0);
+}
+
+TEST_F(HeadlessHostTest, TimeItemsSetTheCalendar) {
+    start("time 5\nkey A\n");
+    EXPECT_EQ(calendar_time(), 5);
+}
+
+TEST_F(HeadlessHostTest, CtrlZAloneOnALineIsEchoedAndEndsTheInput) {
+    start("line \x1A\n");
+    set_video_mode(MODE_TEXT_80x25);
+    char buffer[20];
+    EXPECT_FALSE(read_console_line(buffer, sizeof buffer));
+    EXPECT_EQ(text_memory()[0], 0x1A);
+    EXPECT_EQ(machine.cursor_row, 1);
+}
+
+TEST(ScriptPlayer, PaceItemsGoToTheirListenerAsTheyPass) {
+    ScriptPlayer player(parsed("speed 35\npolls 1\nat 250\nkey A\n"), ScriptClocks{});
+    std::vector<int64_t> paces;
+    player.on_pace = [&](const ScriptItem& item) { paces.push_back(item.a); };
+    FakeHost unused;
+    machine_reset(&unused, DEFAULT_DOS_MEMORY, true);
+    ASSERT_TRUE(player.feed_keyboard(false));
+    EXPECT_EQ(paces, (std::vector<int64_t>{35}));
+    EXPECT_TRUE(machine.keyboard.empty());
+    ASSERT_TRUE(player.feed_keyboard(false));
+    EXPECT_EQ(paces, (std::vector<int64_t>{35, 250}));
+    EXPECT_EQ(machine.keyboard.front() & 0xFF, 'A');
+    machine.keyboard.clear();
+    EXPECT_FALSE(player.feed_keyboard(false));
+    EXPECT_EQ(player.shortfall(), Shortfall::UsedUp);
 }
 
 TEST(HeadlessClock, AVirtualClockAdvancesByItsStepPerReading) {
