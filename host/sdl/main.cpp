@@ -5,8 +5,8 @@
 
 #include "host/render/console_font.h"
 #include "host/start/command_line.h"
-#include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_options.h"
+#include "host/sdl/window_session.h"
 
 int main(int argc, char** argv) {
     WindowOptions options;
@@ -28,9 +28,6 @@ int main(int argc, char** argv) {
                      DEFAULT_CONSOLE_FONT, error.c_str());
         return 1;
     }
-    SdlHost host(options, std::move(font), program_library_directory(argv[0]));
-    machine_reset(&host, DEFAULT_DOS_MEMORY, options.mouse);
-
-    const int status = run_program(argv[0], arguments);
-    return status;
+    return run_window_session(options, std::move(font), program_library_directory(argv[0]), argv[0],
+                              std::move(arguments));
 }

@@ -37,7 +37,7 @@ void SdlHost::open_window() {
     window_open_ = true;
     // More frames than the display shows would only cost time.
     frame_ns_ = 1000000000ull / static_cast<uint64_t>(window_.refresh_rate());
-    set_speed(options_.speed);
+    set_speed(pacer_.passes_per_second);  // a replay may have set it already
     SDL_StartTextInput();
 }
 
@@ -181,10 +181,15 @@ void SdlHost::handle_key_down(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) window_.toggle_fullscreen();
         break;
     case KeyPress::Kind::Slower:
-        set_speed(slower_speed(pacer_.passes_per_second));
+    case KeyPress::Kind::Faster: {
+        const uint32_t speed = press.kind == KeyPress::Kind::Slower ? slower_speed(pacer_.passes_per_second)
+                                                                   : faster_speed(pacer_.passes_per_second);
+        set_speed(speed);
+        if (on_speed_set) on_speed_set(speed);
         break;
-    case KeyPress::Kind::Faster:
-        set_speed(faster_speed(pacer_.passes_per_second));
+    }
+    case KeyPress::Kind::EndRecording:
+        if (key.repeat == 0 && on_end_recording) on_end_recording();
         break;
     case KeyPress::Kind::Screenshot:
         if (key.repeat == 0) save_screenshot();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/render/console_font.h"
@@ -30,6 +31,13 @@ public:
     uint32_t bios_ticks() override;
     int64_t calendar_time() override;
 
+    // Passes per second of the program's loops (SPEED_MAX: no limit).
+    void set_speed(uint32_t passes_per_second);
+    // What a recording or a replay hears of the window's keys: the person
+    // set the speed (Ctrl+F11, Ctrl+F12), or ended the recording (Ctrl+F9).
+    std::function<void(uint32_t)> on_speed_set;
+    std::function<void()> on_end_recording;
+
 private:
     void open_window();
     uint64_t now_ns() const;
@@ -42,7 +50,6 @@ private:
     void handle(const SDL_Event& event);
     void handle_key_down(const SDL_KeyboardEvent& key);
     void add_motion(int dx, int dy);
-    void set_speed(uint32_t passes_per_second);
     // The program's generation count, its rate and the speed setting.
     void update_title(uint64_t now);
     void save_screenshot();

@@ -17,12 +17,15 @@ const char* const WINDOW_USAGE =
     "                     that draws for it), accelerated or software\n"
     "  --no-mouse         no mouse driver\n"
     "  --library DIR      the library in DIR\n"
+    "  --record FILE      write the session to FILE as a script that replays it exactly\n"
+    "  --replay FILE      play a recording at its pace (or at --speed); a key hands over\n"
     "  -h, --help         this text and where the library is\n"
     "\n"
     "Window keys (they never reach the program):\n"
     "  Alt+Enter          full screen and back\n"
     "  Ctrl+F12, Ctrl+F11 faster, slower (the title shows the setting)\n"
     "  Ctrl+F5            a PNG screenshot in the library's directory (ostrl115-0001.png, ...)\n"
+    "  Ctrl+F9            the end of the recording (the session goes on)\n"
     "Closing the window ends the run.\n";
 
 namespace {
@@ -51,7 +54,8 @@ bool parse_window_options(int argc, char** argv, WindowOptions& options,
         else if (option == "--no-mouse") options.mouse = false;
         else if (option == "--help") options.help = true;
         else {
-            if (option != "--scale" && option != "--speed" && option != "--renderer" && option != "--library")
+            if (option != "--scale" && option != "--speed" && option != "--renderer" && option != "--library" &&
+                option != "--record" && option != "--replay")
                 error = "unknown option " + option + hint;
             return false;
         }
@@ -60,9 +64,16 @@ bool parse_window_options(int argc, char** argv, WindowOptions& options,
     const auto valued = [&](const std::string& option, const std::string& value) {
         bool good = false;
         if (option == "--library") return choose_library(value, error);
-        if (option == "--speed") good = parse_speed(value, options.speed);
-        else if (option == "--scale") good = parse_scale(value, options.scale);
-        else good = parse_renderer(value, options.renderer);
+        if (option == "--record" || option == "--replay") {
+            (option == "--record" ? options.record_path : options.replay_path) = value;
+            good = !value.empty();
+        } else if (option == "--speed") {
+            good = options.speed_given = parse_speed(value, options.speed);
+        } else if (option == "--scale") {
+            good = parse_scale(value, options.scale);
+        } else {
+            good = parse_renderer(value, options.renderer);
+        }
         if (good) return true;
         if (option == "--scale")
             error = "--scale takes " + std::to_string(SMALLEST_SCALE) + " to " + std::to_string(LARGEST_SCALE) +

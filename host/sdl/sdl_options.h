@@ -16,9 +16,12 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 3;  // the window is 320 x 240 times this, 4:3 like a monitor
     uint32_t speed = SPEED_DEFAULT;
+    bool speed_given = false;  // --speed: a replay keeps it instead of the recorded pace
     bool mouse = true;
     RendererChoice renderer = RendererChoice::Auto;
     bool help = false;  // --help or -h: the usage text, and no run
+    std::string record_path;  // --record: the session as a script
+    std::string replay_path;  // --replay: a recording played in the window
 };
 
 // The window's options and keys, for --help.
