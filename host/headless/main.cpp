@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
         return STATUS_HOST_ERROR;
     }
     // A recording names the arguments and the mouse it was made with.
-    const ScriptSettings settings = script_settings(script);
-    if (settings.names_arguments && arguments.empty()) arguments = settings.arguments;
-    if (settings.no_mouse) options.mouse = false;
+    apply_script_settings(script, arguments, options.mouse);
     HeadlessHost host(options, std::move(script));
     machine_reset(&host, options.dos_memory, options.mouse);
     show_dos_prompt(arguments);

@@ -32,9 +32,7 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
             return 2;
         }
         // A recording names the arguments and the mouse it was made with.
-        const ScriptSettings settings = script_settings(script);
-        if (settings.names_arguments && arguments.empty()) arguments = settings.arguments;
-        if (settings.no_mouse) options.mouse = false;
+        apply_script_settings(script, arguments, options.mouse);
     }
     SdlHost host(options, std::move(font), program_directory);
     SessionRecorder recorder;

@@ -213,4 +213,10 @@ ScriptSettings script_settings(const std::vector<ScriptItem>& items) {
     return settings;
 }
 
+void apply_script_settings(const std::vector<ScriptItem>& items, std::vector<std::string>& arguments, bool& mouse) {
+    const ScriptSettings settings = script_settings(items);
+    if (settings.names_arguments && arguments.empty()) arguments = settings.arguments;
+    if (settings.no_mouse) mouse = false;
+}
+
 bool is_pace_item(const ScriptItem& item) { return item.kind == ItemKind::Speed || item.kind == ItemKind::At; }

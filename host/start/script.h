@@ -42,6 +42,9 @@ struct ScriptSettings {
     bool no_mouse = false;
 };
 ScriptSettings script_settings(const std::vector<ScriptItem>& items);
+// What a host's main() does with them: the script's arguments where the
+// command line gave none, and no mouse where the script says so.
+void apply_script_settings(const std::vector<ScriptItem>& items, std::vector<std::string>& arguments, bool& mouse);
 
 // Pace items tell the window how fast to replay; they are no input.
 bool is_pace_item(const ScriptItem& item);

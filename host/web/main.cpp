@@ -63,6 +63,7 @@ int run_scripted(int argc, char** argv, ConsoleFont font) {
     if (!parse_headless_options(argc, argv, options, arguments, error)) return fail(error);
     std::vector<ScriptItem> script;
     if (!load_script(options.script_path, script, error)) return fail(error);
+    apply_script_settings(script, arguments, options.mouse);
     WebScriptHost host(options, std::move(script), std::move(font));
     machine_reset(&host, options.dos_memory, options.mouse);
     show_dos_prompt(arguments);
