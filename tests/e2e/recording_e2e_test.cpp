@@ -3,35 +3,16 @@
 // headless host and by the window itself.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/headless_run.h"
+#include "tests/e2e/window_run.h"
 #include "tests/support/library_bytes.h"
 
 namespace {
-
-int shell(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The library both runs start from: two images the picker lists.
 const std::vector<HandImage> START_LIBRARY = {
@@ -39,82 +20,22 @@ const std::vector<HandImage> START_LIBRARY = {
     {"glider", stream_of_field(field_with({{51, 50}, {52, 51}, {50, 52}, {51, 52}, {52, 52}}))},
 };
 
-class RecordingE2e : public ::testing::Test {
+class RecordingE2e : public WindowTest {
 protected:
-    std::string directory;  // the window's
-    std::string display;
-    pid_t server = -1;
-
     void SetUp() override {
-        char pattern[] = "/tmp/ostrel-recording-XXXXXX";
-        directory = mkdtemp(pattern);
+        WindowTest::SetUp();
         write_library(directory, START_LIBRARY);
-        // Xvfb takes a free display number and says which, so parallel
-        // tests never meet on one.
-        int pipe_ends[2];
-        ASSERT_EQ(pipe(pipe_ends), 0);
-        server = fork();
-        if (server == 0) {
-            close(pipe_ends[0]);
-            const std::string descriptor = std::to_string(pipe_ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipe_ends[1]);
-        pollfd ready{pipe_ends[0], POLLIN, 0};
-        char number[16] = {};
-        const bool started = poll(&ready, 1, 10000) == 1 && read(pipe_ends[0], number, sizeof number - 1) > 0;
-        close(pipe_ends[0]);
-        ASSERT_TRUE(started) << "Xvfb did not start (the test command installs xvfb)";
-        display = ":" + std::to_string(std::atoi(number));
-        ASSERT_EQ(symlink(WINDOW_EXECUTABLE, (directory + "/ostrl115").c_str()), 0);
     }
 
-    void TearDown() override {
-        // A failed check must not leave the program running.
-        shell("cd '" + directory + "' && test -f pid.txt && kill $(cat pid.txt) 2>/dev/null");
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-
-    // Every tool gets a time limit, so a window that never appears fails
-    // the test instead of hanging it.
-    std::string in_display(const std::string& command) const {
-        return "cd '" + directory + "' && DISPLAY=" + display + " timeout 20 " + command;
-    }
-
-    // Starts the program in the background; its status lands in status.txt.
-    void start_program(const std::string& arguments) {
-        shell("cd '" + directory + "' && rm -f status.txt err.txt");
-        const std::string run = "cd '" + directory + "' && (DISPLAY=" + display + " ./ostrl115 " + arguments +
-                                " >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) >/dev/null 2>&1 &";
-        ASSERT_EQ(shell(run), 0);
-        ASSERT_EQ(shell(in_display("xdotool search --sync --name 'Ostrel Life' >window.txt")), 0);
-        ASSERT_EQ(shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")), 0);
-    }
-
-    int keys(const std::string& names) const { return shell(in_display("xdotool key --delay 150 " + names)); }
     int typed(const std::string& text) const { return shell(in_display("xdotool type --delay 120 '" + text + "'")); }
 
     // Waits (up to 20 s) until the program's standard error says `text`.
     bool said(const std::string& text) const {
         for (int i = 0; i < 200; ++i) {
-            if (contents(directory + "/err.txt").find(text) != std::string::npos) return true;
+            if (read_file(directory + "/err.txt").find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
-    }
-
-    std::string final_status() const {
-        std::string status;
-        for (int i = 0; i < 100 && status.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream(directory + "/status.txt") >> status;
-        }
-        return status;
     }
 
     // The headless host's replay of the recording, from the same library.
@@ -140,7 +61,7 @@ TEST_F(RecordingE2e, ASessionInTheWindowReplaysExactlyHeadless) {
     ASSERT_EQ(shell(in_display("xdotool mousemove_relative --sync 30 0")), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // Out of edit mode, the help screen and back, a save through the picker
-    // under a new name, then another image restored.
+    // under a new name (a typing mistake mended), a generation more.
     ASSERT_EQ(keys("u Return h"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(keys("Escape s F2"), 0);
@@ -149,13 +70,13 @@ TEST_F(RecordingE2e, ASessionInTheWindowReplaysExactlyHeadless) {
     ASSERT_EQ(keys("BackSpace Return"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(keys("n ctrl+F5"), 0);
-    ASSERT_TRUE(said("screenshot")) << contents(directory + "/err.txt");
+    ASSERT_TRUE(said("screenshot")) << read_file(directory + "/err.txt");
     ASSERT_EQ(keys("ctrl+F9"), 0);
-    ASSERT_TRUE(said("the recording rec.txt ended (Ctrl+F9)")) << contents(directory + "/err.txt");
+    ASSERT_TRUE(said("the recording rec.txt ended (Ctrl+F9)")) << read_file(directory + "/err.txt");
     ASSERT_EQ(keys("Escape"), 0);
     EXPECT_EQ(final_status(), "0");
 
-    const std::string recording = contents(directory + "/rec.txt");
+    const std::string recording = read_file(directory + "/rec.txt");
     // What the session read is all there.
     for (const char* item : {"\narguments /R 1\n", "\nkey p\n", "\nmouse ", "\nkey Space\n", "\nline REC FIELD\n",
                              "\nclock ", "\npolls ", "\n# ended by Ctrl+F9\n"})
@@ -178,7 +99,7 @@ TEST_F(RecordingE2e, ARecordingCutShortReplaysItsPrefixHeadlessAndInTheWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(shell("cd '" + directory + "' && kill -KILL $(cat pid.txt)"), 0);
     EXPECT_EQ(final_status(), "137");
-    const std::string recording = contents(directory + "/rec.txt");
+    const std::string recording = read_file(directory + "/rec.txt");
     ASSERT_NE(recording.find("\nkey Return\n"), std::string::npos) << recording;
     EXPECT_EQ(recording.find("\n# "), recording.find("\n# ostrl115-headless")) << "no end: the kill cut it short";
 
@@ -190,9 +111,9 @@ TEST_F(RecordingE2e, ARecordingCutShortReplaysItsPrefixHeadlessAndInTheWindow) {
     // ends on the same frame, then hands over.
     start_program("--replay rec.txt --scale 2");
     ASSERT_TRUE(said("the replay of rec.txt ended (the recording is over): the program is yours"))
-        << contents(directory + "/err.txt");
+        << read_file(directory + "/err.txt");
     ASSERT_EQ(keys("ctrl+F5"), 0);
-    ASSERT_TRUE(said("screenshot")) << contents(directory + "/err.txt");
+    ASSERT_TRUE(said("screenshot")) << read_file(directory + "/err.txt");
     EXPECT_EQ(read_bytes(replayed.path("end.png")), read_bytes(directory + "/ostrl115-0001.png"));
     ASSERT_EQ(keys("Escape"), 0);
     EXPECT_EQ(final_status(), "0");

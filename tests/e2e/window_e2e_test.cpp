@@ -2,7 +2,6 @@
 // with xdotool, screenshots of the root window.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,14 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/window_run.h"
 #include "tests/support/png_reader.h"
 
 namespace {
-
-int shell(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 // What a command prints on standard output, without the last line break.
 std::string shell_output(const std::string& command) {
@@ -37,78 +32,11 @@ std::string shell_output(const std::string& command) {
     return out;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class WindowE2e : public ::testing::Test {
+class WindowE2e : public WindowTest {
 protected:
-    std::string directory;
-    std::string display;
-    pid_t server = -1;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/ostrel-window-XXXXXX";
-        directory = mkdtemp(pattern);
-        // A display number of our own, so parallel runs do not meet.
-        const int number = 100 + static_cast<int>(getpid() % 800);
-        display = ":" + std::to_string(number);
-        server = fork();
-        if (server == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start (the test command installs xvfb)";
-    }
-
-    void TearDown() override {
-        // A failed check must not leave the program running.
-        shell("cd '" + directory + "' && test -f pid.txt && kill $(cat pid.txt) 2>/dev/null");
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-
-    // Every tool gets a time limit, so a window that never appears fails
-    // the test instead of hanging it.
-    std::string in_display(const std::string& command) const {
-        return "cd '" + directory + "' && DISPLAY=" + display + " timeout 20 " + command;
-    }
-
-    // Starts the program in the background; its status lands in status.txt.
-    void start_program(const std::string& arguments) {
-        const std::string program = directory + "/ostrl115";
-        ASSERT_EQ(symlink(WINDOW_EXECUTABLE, program.c_str()), 0);
-        const std::string run = "cd '" + directory + "' && (DISPLAY=" + display + " ./ostrl115 " + arguments +
-                                " >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) >/dev/null 2>&1 &";
-        ASSERT_EQ(shell(run), 0);
-        ASSERT_EQ(shell(in_display("xdotool search --sync --name 'Ostrel Life' >window.txt")), 0);
-    }
-
-    std::string final_status() const {
-        std::string status;
-        for (int i = 0; i < 100 && status.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream(directory + "/status.txt") >> status;
-        }
-        return status;
-    }
-
     bool screenshot(const std::string& name, RgbImage& image) const {
         if (shell(in_display("import -window root -depth 8 PNG24:" + name)) != 0) return false;
         return read_png(directory + "/" + name, image);
-    }
-
-    // Typed through XTEST into the focused window, as a keyboard types.
-    int keys(const std::string& names) const {
-        if (shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")) != 0) return -1;
-        return shell(in_display("xdotool key --delay 150 " + names));
     }
 
     std::string title() const { return shell_output(in_display("xdotool search --name 'Ostrel Life' getwindowname")); }
@@ -123,19 +51,6 @@ protected:
         }
         return seen;
     }
-
-    // The program's own screenshot (Ctrl+F5) of its 320 x 200 picture.
-    bool program_screenshot(RgbImage& image) {
-        char name[32];
-        std::snprintf(name, sizeof name, "ostrl115-%04d.png", ++screenshots);
-        if (keys("ctrl+F5") != 0) return false;
-        for (int i = 0; i < 50; ++i) {
-            if (read_png(directory + "/" + name, image)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    int screenshots = 0;
 };
 
 uint64_t generation_in(const std::string& title) {

@@ -7,16 +7,10 @@
 #include "host/start/script_player.h"
 #include "host/start/script.h"
 #include "screens/input.h"
+#include "tests/host/parsed_script.h"
 #include "tests/support/fake_host.h"
 
 namespace {
-
-std::vector<ScriptItem> parsed(const std::string& source) {
-    std::vector<ScriptItem> items;
-    std::string error;
-    EXPECT_TRUE(parse_script(source, items, error)) << error;
-    return items;
-}
 
 struct NameCase {
     const char* name;

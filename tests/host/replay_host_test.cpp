@@ -5,16 +5,10 @@
 #include <chrono>
 
 #include "host/start/replay_host.h"
+#include "tests/host/parsed_script.h"
 #include "tests/support/fake_host.h"
 
 namespace {
-
-std::vector<ScriptItem> parsed(const std::string& source) {
-    std::vector<ScriptItem> items;
-    std::string error;
-    EXPECT_TRUE(parse_script(source, items, error)) << error;
-    return items;
-}
 
 // The live host: its service() is where a window hears the person's keys.
 class LiveWindow : public FakeHost {
