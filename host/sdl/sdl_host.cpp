@@ -217,14 +217,16 @@ void SdlHost::add_motion(int dx, int dy) {
 void SdlHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
-    window_.set_title(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second));
+    window_.set_title(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second) +
+                      (title_note ? title_note() : ""));
 }
 
 void SdlHost::update_title(uint64_t now) {
     next_title_ns_ = now + TITLE_NS;
     const uint32_t generation = program_generation_count();
     generations_per_second_ = generation_rate_.add(now, generation);
-    window_.set_title(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second));
+    window_.set_title(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second) +
+                      (title_note ? title_note() : ""));
 }
 
 void SdlHost::save_screenshot() {

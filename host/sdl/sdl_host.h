@@ -37,6 +37,8 @@ public:
     // set the speed (Ctrl+F11, Ctrl+F12), or ended the recording (Ctrl+F9).
     std::function<void(uint32_t)> on_speed_set;
     std::function<void()> on_end_recording;
+    // What the title adds after the speed (" - recording").
+    std::function<std::string()> title_note;
 
 private:
     void open_window();

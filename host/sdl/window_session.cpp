@@ -50,6 +50,10 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
         if (replay) replay->person_set_speed();
         recorder.speed_changed(speed);
     };
+    host.title_note = [&]() -> std::string {
+        if (replay && replay->replaying()) return " - replay (a key takes over)";
+        return recorder.recording() ? " - recording (Ctrl+F9 ends it)" : "";
+    };
     if (!options.record_path.empty()) {
         if (!recorder.start(options.record_path, arguments, options.mouse, options.speed, error)) {
             std::fprintf(stderr, "ostrl115: %s\n", error.c_str());

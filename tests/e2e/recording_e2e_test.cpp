@@ -29,6 +29,15 @@ protected:
 
     int typed(const std::string& text) const { return shell(in_display("xdotool type --delay 120 '" + text + "'")); }
 
+    // Waits (up to 5 s) until the title shows `text`, or no longer does.
+    bool title_shows(const std::string& text, bool shown) const {
+        for (int i = 0; i < 50; ++i) {
+            if ((title().find(text) != std::string::npos) == shown) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     // Waits (up to 20 s) until the program's standard error says `text`.
     bool said(const std::string& text) const {
         for (int i = 0; i < 200; ++i) {
@@ -52,6 +61,7 @@ protected:
 
 TEST_F(RecordingE2e, ASessionInTheWindowReplaysExactlyHeadless) {
     start_program("--record rec.txt --scale 2 -- /R 1");
+    EXPECT_TRUE(title_shows(" - recording (Ctrl+F9 ends it)", true)) << title();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     // Paused, a generation on, a cell drawn with the mouse in edit mode.
     ASSERT_EQ(keys("p n e"), 0);
@@ -73,6 +83,7 @@ TEST_F(RecordingE2e, ASessionInTheWindowReplaysExactlyHeadless) {
     ASSERT_TRUE(said("screenshot")) << read_file(directory + "/err.txt");
     ASSERT_EQ(keys("ctrl+F9"), 0);
     ASSERT_TRUE(said("the recording rec.txt ended (Ctrl+F9)")) << read_file(directory + "/err.txt");
+    EXPECT_TRUE(title_shows(" - recording", false)) << title();
     ASSERT_EQ(keys("Escape"), 0);
     EXPECT_EQ(final_status(), "0");
 
@@ -96,7 +107,7 @@ TEST_F(RecordingE2e, ARecordingCutShortReplaysItsPrefixHeadlessAndInTheWindow) {
     start_program("--record rec.txt -- /R 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_EQ(keys("p n n e space Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_EQ(shell("cd '" + directory + "' && kill -KILL $(cat pid.txt)"), 0);
     EXPECT_EQ(final_status(), "137");
     const std::string recording = read_file(directory + "/rec.txt");
@@ -110,6 +121,7 @@ TEST_F(RecordingE2e, ARecordingCutShortReplaysItsPrefixHeadlessAndInTheWindow) {
     // The window plays it at its pace (with the arguments it names) and
     // ends on the same frame, then hands over.
     start_program("--replay rec.txt --scale 2");
+    EXPECT_TRUE(title_shows(" - replay (a key takes over)", true)) << title();
     ASSERT_TRUE(said("the replay of rec.txt ended (the recording is over): the program is yours"))
         << read_file(directory + "/err.txt");
     ASSERT_EQ(keys("ctrl+F5"), 0);

@@ -20,26 +20,12 @@
 
 namespace {
 
-// What a command prints on standard output, without the last line break.
-std::string shell_output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 256> chunk{};
-    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) out += chunk.data();
-    pclose(pipe);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 class WindowE2e : public WindowTest {
 protected:
     bool screenshot(const std::string& name, RgbImage& image) const {
         if (shell(in_display("import -window root -depth 8 PNG24:" + name)) != 0) return false;
         return read_png(directory + "/" + name, image);
     }
-
-    std::string title() const { return shell_output(in_display("xdotool search --name 'Ostrel Life' getwindowname")); }
 
     // Polls the title (at most 5 s) until it matches.
     std::string title_when(const std::function<bool(const std::string&)>& wanted) const {

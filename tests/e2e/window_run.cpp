@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,17 @@ int shell(const std::string& command) {
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string shell_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 256> chunk{};
+    while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) out += chunk.data();
+    pclose(pipe);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
 }
 
 void WindowTest::SetUp() {
@@ -84,6 +96,10 @@ std::string WindowTest::final_status() const {
 int WindowTest::keys(const std::string& names) const {
     if (shell(in_display("xdotool search --name 'Ostrel Life' windowfocus --sync")) != 0) return -1;
     return shell(in_display("xdotool key --delay 150 " + names));
+}
+
+std::string WindowTest::title() const {
+    return shell_output(in_display("xdotool search --name 'Ostrel Life' getwindowname"));
 }
 
 bool WindowTest::program_screenshot(RgbImage& image) {

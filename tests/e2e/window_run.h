@@ -14,6 +14,8 @@
 // A shell command's exit status (-1 when it did not exit).
 int shell(const std::string& command);
 std::string read_file(const std::string& path);
+// What a command prints on standard output, without the last line break.
+std::string shell_output(const std::string& command);
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -34,6 +36,7 @@ protected:
     std::string final_status() const;
     // Typed through XTEST into the focused window, as a keyboard types.
     int keys(const std::string& names) const;
+    std::string title() const;
     // The program's own screenshot (Ctrl+F5) of its 320 x 200 picture.
     bool program_screenshot(RgbImage& image);
     int screenshots = 0;
