@@ -51,12 +51,17 @@ void WindowTest::SetUp() {
         _exit(127);
     }
     close(pipe_ends[1]);
+    // The number comes with a line end in a write of its own; the pipe stays
+    // open until both are read, or Xvfb fails writing the second.
+    std::string number;
     pollfd ready{pipe_ends[0], POLLIN, 0};
-    char number[16] = {};
-    const bool started = poll(&ready, 1, 10000) == 1 && read(pipe_ends[0], number, sizeof number - 1) > 0;
+    char byte = 0;
+    while (number.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1 && read(pipe_ends[0], &byte, 1) == 1)
+        number += byte;
     close(pipe_ends[0]);
+    const bool started = number.find('\n') != std::string::npos;
     ASSERT_TRUE(started) << "Xvfb did not start (the test command installs xvfb)";
-    display = ":" + std::to_string(std::atoi(number));
+    display = ":" + std::to_string(std::atoi(number.c_str()));
 }
 
 void WindowTest::TearDown() {
