@@ -201,17 +201,8 @@ void SdlHost::handle_key_down(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::add_motion(int dx, int dy) {
-    // One mickey is one pixel of the 320 x 200 picture at the window's size,
-    // so the edit cursor follows the pointer.
     const SDL_Rect picture = window_.picture();
-    mickey_rest_x_ += static_cast<double>(dx) * SCREEN_WIDTH / picture.w;
-    mickey_rest_y_ += static_cast<double>(dy) * SCREEN_HEIGHT / picture.h;
-    const int whole_x = static_cast<int>(mickey_rest_x_);
-    const int whole_y = static_cast<int>(mickey_rest_y_);
-    mickey_rest_x_ -= whole_x;
-    mickey_rest_y_ -= whole_y;
-    machine.mouse_mickeys_x += whole_x;
-    machine.mouse_mickeys_y += whole_y;
+    pointer_motion_.add(dx, dy, picture.w, picture.h);
 }
 
 void SdlHost::set_speed(uint32_t passes_per_second) {

@@ -10,6 +10,7 @@
 
 #include "host/render/console_font.h"
 #include "host/machine/machine.h"
+#include "host/machine/pointer_motion.h"
 #include "host/render/screen_render.h"
 #include "host/sdl/key_translation.h"
 #include "host/sdl/sdl_options.h"
@@ -72,8 +73,7 @@ private:
     bool redraw_ = true;
     ShownScreen shown_;
     uint64_t frame_ns_ = 0;
-    double mickey_rest_x_ = 0;
-    double mickey_rest_y_ = 0;
+    PointerMotion pointer_motion_;
     uint64_t next_frame_ns_ = 0;
     uint64_t next_title_ns_ = 0;
     GenerationRate generation_rate_;

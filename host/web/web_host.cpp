@@ -117,17 +117,7 @@ BrowserKeyResult WebHost::key_up(const BrowserKeyEvent& event) {
 }
 
 void WebHost::pointer_motion(double dx, double dy, double shown_width, double shown_height) {
-    if (!mouse_ || shown_width <= 0 || shown_height <= 0) return;
-    // One mickey is one pixel of the 320 x 200 picture as the page shows
-    // it, so the edit cursor follows the pointer cell for cell.
-    mickey_rest_x_ += dx * SCREEN_WIDTH / shown_width;
-    mickey_rest_y_ += dy * SCREEN_HEIGHT / shown_height;
-    const int whole_x = static_cast<int>(mickey_rest_x_);
-    const int whole_y = static_cast<int>(mickey_rest_y_);
-    mickey_rest_x_ -= whole_x;
-    mickey_rest_y_ -= whole_y;
-    machine.mouse_mickeys_x += whole_x;
-    machine.mouse_mickeys_y += whole_y;
+    if (mouse_) pointer_motion_.add(dx, dy, shown_width, shown_height);
 }
 
 void WebHost::set_speed(uint32_t passes_per_second) {

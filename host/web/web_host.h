@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/machine/machine.h"
+#include "host/machine/pointer_motion.h"
 #include "host/sdl/speed.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_display.h"
@@ -62,7 +63,6 @@ private:
     PassPacer pacer_;
     BrowserKeyboard keyboard_;
     bool mouse_;
-    double mickey_rest_x_ = 0;
-    double mickey_rest_y_ = 0;
+    PointerMotion pointer_motion_;
     double start_ms_;
 };
