@@ -20,6 +20,7 @@
 #include "screens/pc.h"
 #include "tests/support/library_bytes.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/watching_host.h"
 
 namespace {
 
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr uint16_t RIGHT = 0x4DE0, RETURN = 0x1C0D, ESC = 0x011B, F2 = 0x3C00, KEY_D = 0x2064, KEY_R = 0x1372,
                    KEY_X = 0x2D78;
-
-// Keeps every text screen the program waits on for a key.
-class WatchingHost : public FakeHost {
-public:
-    std::vector<std::string> waited_on;
-    void feed_keyboard(bool wait) override {
-        if (wait) waited_on.push_back(text_of_screen());
-        FakeHost::feed_keyboard(wait);
-    }
-    static std::string text_of_screen() {
-        std::string text;
-        for (int i = 0; i < 80 * 25; ++i) text += static_cast<char>(text_memory()[2 * i]);
-        return text;
-    }
-};
 
 struct Command {
     const char* name;

@@ -25,6 +25,7 @@
 #include "tests/support/library_bytes.h"
 #include "tests/support/library_files_fixture.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/watching_host.h"
 #include "tools/library_check.h"
 #include "tools/library_tool.h"
 
@@ -79,31 +80,18 @@ int tool_elsewhere(const fs::path& dir, const std::vector<std::string>& argument
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Keeps every text screen the program waits on, and runs a step of the
-// test just before a given key reaches the program.
-class SharingHost : public FakeHost {
+// Runs a step of the test just before a given key reaches the program.
+class SharingHost : public WatchingHost {
 public:
-    std::vector<std::string> waited_on;
     std::map<int, std::function<void()>> before_key;
     int delivered = 0;
 
     void feed_keyboard(bool wait) override {
-        if (wait) waited_on.push_back(text_of_screen());
         if (!keystrokes.empty()) {
             const auto step = before_key.find(delivered++);
             if (step != before_key.end()) step->second();
         }
-        FakeHost::feed_keyboard(wait);
-    }
-    static std::string text_of_screen() {
-        std::string text;
-        for (int i = 0; i < 80 * 25; ++i) text += static_cast<char>(text_memory()[2 * i]);
-        return text;
-    }
-    bool showed(const std::string& text) const {
-        for (const std::string& screen : waited_on)
-            if (screen.find(text) != std::string::npos) return true;
-        return false;
+        WatchingHost::feed_keyboard(wait);
     }
 };
 
