@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed program: the executables that keep their library in their
 # user's data directory, and what cmake --install puts beside them, made in
 # build/stage/ laid out as the installation is (games/, share/...), so that

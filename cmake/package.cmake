@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the installed program (scripts/package):
 # build/package/ostrel-life_VERSION_ARCH.deb, made by CPack from the install
 # rules. The libraries' packages come from dpkg-shlibdeps; the console fonts,

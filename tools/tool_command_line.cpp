@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's command line: options anywhere, then one command and its words.
 #include <iostream>
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host of scripted runs: input from a script, no window, dumps of the screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-headless: the program driven by a script, for tests and replays.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/headless/options.h"
 
 #include "host/start/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115: the program in a window.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: the canvas, the keys and the pointer, the
 // library in the browser's storage, the buttons, and the calls tests use.
 //

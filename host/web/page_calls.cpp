@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's JavaScript calls, while the program waits in one of the
 // host's turns for the browser: keys, pointer motion, speed, the screen's
 // memory for tests. (Whatever runs the program's own code goes through the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web page in a real browser (headless Chromium through chromium-driver):
 the same screens as the headless host, keys typed into the page, the library
 in the browser's storage, uploads, downloads, dropped pattern files, and
