@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library in the browser's storage. The library code makes every change
 // in temporary files renamed into place, in memory here; the host then
 // writes the directory to IndexedDB in one transaction before the program

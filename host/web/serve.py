@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Serves a folder on 127.0.0.1 and prints its address, for the web page.
 
     python3 serve.py DIRECTORY [PORT]     (PORT 0: any free one)
