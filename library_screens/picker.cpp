@@ -89,7 +89,8 @@ void show_library_failure(const char* what) {
     char line[75];  // so that the centred box fits the screen
     // A long reason is cut: the box must fit on the screen.
     if (std::snprintf(line, sizeof line, "%s: %s", what, library_error) < 0) line[0] = 0;
-    centred_boxed_text(15, line);
+    // Over the picker, so nothing of the list may show beside the text.
+    centred_message_box(LIBRARY_FAILURE_ROW, line);
     read_key();
 }
 

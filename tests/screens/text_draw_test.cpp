@@ -179,6 +179,30 @@ TEST_P(TextDrawCentred, BoxIsCentredInTheCurrentAttributes) {
     EXPECT_EQ(screen(), expected) << c.text;
 }
 
+// The program's own boxes are the original's centred box with a blank
+// inside, text and a blank on each side, in text_attr.
+TEST_P(TextDrawCentred, AMessageBoxIsTheSameBoxWithItsWholeInsideBlanked) {
+    const CentredCase& c = GetParam();
+    text_attr = 0x0B;
+    box_attr = 0x14;
+    centred_message_box(8, c.text);
+    expect_box(c.left, 8, c.right, 10, 0x14);
+    expect_cell(c.left + 1, 9, ' ', 0x0B);
+    for (int i = 0; c.text[i] != 0; ++i) expect_cell(c.left + 2 + i, 9, static_cast<uint8_t>(c.text[i]), 0x0B);
+    expect_cell(c.right - 1, 9, ' ', 0x0B);
+    EXPECT_EQ(screen(), expected) << c.text;
+}
+
+TEST_F(TextDrawTest, CharactersAsTheyAreKeepTheirAttributeAndRunOn) {
+    put_chars(77, 4, 0x01, "\xB4\x18 A\xC3");
+    expect_cell(77, 4, 0xB4, 0x01);  // no borrowing: a box character stays in the frame's colour
+    expect_cell(78, 4, 0x18, 0x01);
+    expect_cell(79, 4, ' ', 0x01);
+    expect_cell(0, 5, 'A', 0x01);
+    expect_cell(1, 5, 0xC3, 0x01);
+    EXPECT_EQ(screen(), expected);
+}
+
 TEST_F(TextDrawTest, TextAndNumbersRunOnIntoTheNextRow) {
     put_text(78, 2, 0x07, "ABCD", 6);
     put_number(79, 10, 123, 3);
