@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/library_files.h"
+#include "library_screens/list_marks.h"
 #include "screens/input.h"
 #include "screens/pc.h"
 #include "screens/text_draw.h"
@@ -43,6 +44,9 @@ void draw_list() {
     if (scrolls)
         for (int row = FIRST_NAME_ROW; row < bottom; ++row) put_text(1, static_cast<uint8_t>(row), 0, "", 74);
     draw_box(0, 3, COLUMNS * COLUMN_WIDTH, static_cast<uint8_t>(bottom), FRAME_ATTRIBUTE);
+    if (scrolls)
+        draw_list_marks(COLUMNS * COLUMN_WIDTH, 3, static_cast<uint8_t>(bottom), FRAME_ATTRIBUTE,
+                        {first_row, VISIBLE_ROWS, COLUMNS, list_count});
     for (int index = 0; index < list_count; ++index) draw_name(index, NAME_ATTRIBUTE);
 }
 
