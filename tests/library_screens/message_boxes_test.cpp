@@ -86,7 +86,7 @@ std::vector<HandImage> images(int count) {
     return list;
 }
 
-class BoxFixture;
+class LibraryBoxes;
 
 struct BoxCase {
     const char* name;
@@ -95,14 +95,14 @@ struct BoxCase {
     std::vector<uint16_t> keys;
     std::vector<std::string> lines;
     int trouble_at;                       // the key before which the trouble comes; -1: before the command
-    void (*trouble)(BoxFixture& test);  // what goes wrong
+    void (*trouble)(LibraryBoxes& test);  // what goes wrong
     const char* shown;                    // how the boxed line begins
     bool over_picker;                     // false: over the legend alone (the list comes after it)
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
-class BoxFixture : public ProgramFixture {
+class LibraryBoxes : public ProgramFixture {
 public:
     fs::path dir;
     int held_lock = -1;
@@ -168,29 +168,29 @@ protected:
     }
 };
 
-class MessageBoxes : public BoxFixture, public ::testing::WithParamInterface<BoxCase> {};
+class MessageBoxes : public LibraryBoxes, public ::testing::WithParamInterface<BoxCase> {};
 
-void fail_writes(BoxFixture&) {
+void fail_writes(LibraryBoxes&) {
     file_fault_kinds = FILE_WRITE;
     file_fault_after = 0;
 }
-void fail_reads(BoxFixture&) {
+void fail_reads(LibraryBoxes&) {
     file_fault_kinds = FILE_READ;
     file_fault_after = 0;
 }
-void nothing_wrong(BoxFixture&) {}
+void nothing_wrong(LibraryBoxes&) {}
 // Another program deletes the second image while the picker shows it.
-void second_image_deleted(BoxFixture& test) {
+void second_image_deleted(LibraryBoxes& test) {
     std::vector<HandImage> rest = images(254);
     rest.erase(rest.begin() + 1);
     write_library(test.dir.string(), rest);
 }
-void lock_held_elsewhere(BoxFixture& test) {
+void lock_held_elsewhere(LibraryBoxes& test) {
     test.held_lock = directory_lock(test.dir.c_str(), 0);
     ASSERT_GE(test.held_lock, 0);
 }
 // The index counts no image but still holds every record.
-void index_miscounts(BoxFixture& test) {
+void index_miscounts(LibraryBoxes& test) {
     Bytes index = read_bytes((test.dir / "OSTRL.NDX").string());
     index[0] = 0;
     write_bytes((test.dir / "OSTRL.NDX").string(), index);
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxes, ::testing::ValuesIn(BOX_CASES), ca
 
 // The original's two name prompts over the same long list keep their look:
 // the cell on each side of the text is left as the list had it.
-TEST_F(BoxFixture, TheOriginalsPromptsKeepTheirGaps) {
+TEST_F(LibraryBoxes, TheOriginalsPromptsKeepTheirGaps) {
     struct Prompt {
         void (*command)();
         std::vector<uint16_t> keys;
