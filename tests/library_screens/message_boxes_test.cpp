@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,7 +15,6 @@
 
 #include "library/file_faults.h"
 #include "library/file_io.h"
-#include "library/image_buffers.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
 #include "library_screens/picker.h"
@@ -24,11 +22,10 @@
 #include "screens/pc.h"
 #include "screens/text_draw.h"
 #include "tests/support/library_bytes.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/library_program_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Screen = std::vector<uint8_t>;  // text memory: character, attribute, cell after cell
 
 constexpr uint16_t RIGHT = 0x4DE0, RETURN = 0x1C0D, ESC = 0x011B, F2 = 0x3C00, KEY_D = 0x2064, KEY_R = 0x1372,
@@ -102,26 +99,17 @@ struct BoxCase {
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
-class LibraryBoxes : public ProgramFixture {
+class LibraryBoxes : public LibraryProgramFixture {
 public:
-    fs::path dir;
+    const std::string& library_directory() const { return dir; }
     int held_lock = -1;
 
 protected:
     ScreenKeepingHost keeping;
-    std::vector<uint8_t> image_bytes = std::vector<uint8_t>(IMAGE_BUFFER_BYTES, 0);
-    std::vector<uint8_t> squish_bytes = std::vector<uint8_t>(SQUISH_B_BYTES, 0);
 
+    Host& keys_host() override { return keeping; }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        machine_reset(&keeping, DEFAULT_DOS_MEMORY, true);
-        set_video_mode(MODE_VGA_256);
-        image_buffer = image_bytes.data();
-        squish_b = squish_bytes.data();
-        char pattern[] = "/tmp/ostrl-boxes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        clear_file_fault();
+        LibraryProgramFixture::SetUp();
         text_attr = TEXT_ATTR_DEFAULT;
         box_attr = BOX_ATTR_DEFAULT;
         library_lock_wait_ms = 50;
@@ -129,23 +117,17 @@ protected:
         library_damage_is_news(true);
     }
     void TearDown() override {
-        clear_file_fault();
         if (held_lock >= 0) directory_unlock(held_lock);
         library_lock_wait_ms = 5000;
-        locate_library(nullptr);
-        std::error_code error;
-        fs::remove_all(dir, error);
-        image_buffer = nullptr;
-        squish_b = nullptr;
-        ProgramFixture::TearDown();
+        LibraryProgramFixture::TearDown();
     }
 
     void run(const BoxCase& c) {
         keeping.waits.clear();
         keeping.before_key.clear();
         keeping.delivered = 0;
-        write_library(dir.string(), images(c.images));
-        locate_library((dir / "ostrl115").c_str());
+        write_library(dir, images(c.images));
+        locate_library((dir + "/ostrl115").c_str());
         ASSERT_TRUE(load_index()) << library_error;
         place({{50, 50}, {51, 50}, {52, 50}});
         keeping.keystrokes.assign(c.keys.begin(), c.keys.end());
@@ -183,17 +165,18 @@ void nothing_wrong(LibraryBoxes&) {}
 void second_image_deleted(LibraryBoxes& test) {
     std::vector<HandImage> rest = images(254);
     rest.erase(rest.begin() + 1);
-    write_library(test.dir.string(), rest);
+    write_library(test.library_directory(), rest);
 }
 void lock_held_elsewhere(LibraryBoxes& test) {
-    test.held_lock = directory_lock(test.dir.c_str(), 0);
+    test.held_lock = directory_lock(test.library_directory().c_str(), 0);
     ASSERT_GE(test.held_lock, 0);
 }
 // The index counts no image but still holds every record.
 void index_miscounts(LibraryBoxes& test) {
-    Bytes index = read_bytes((test.dir / "OSTRL.NDX").string());
+    const std::string path = test.library_directory() + "/OSTRL.NDX";
+    Bytes index = read_bytes(path);
     index[0] = 0;
-    write_bytes((test.dir / "OSTRL.NDX").string(), index);
+    write_bytes(path, index);
 }
 
 const BoxCase BOX_CASES[] = {
