@@ -205,7 +205,8 @@ bool ScriptPlayer::read_line(std::string& line, bool& got) {
         mismatched_polls_ = 0;
         if (typed) {
             // The rest of a line begun key by key is typed the same way.
-            for (char character : item->text) type_into_line(line, keystroke_for_character(static_cast<uint8_t>(character)));
+            for (char character : item->text)
+                type_into_line(line, keystroke_for_character(static_cast<uint8_t>(character)));
             type_into_line(line, keystroke_for_character('\r'));
         } else {
             // The console echoes what is typed, then the line end.

@@ -371,7 +371,8 @@ TEST(Recording, ATypedKeyWhereTheProgramReadsKeysIsRefused) {
     PlayerHost player(std::move(items));
     machine_reset(&player, DEFAULT_DOS_MEMORY, true);
     EXPECT_THROW(bios_read_key(), std::runtime_error);
-    EXPECT_EQ(player.player.message(), "script line 1: the program waits for a key and never takes 'typed (keystroke 0x2267)'");
+    EXPECT_EQ(player.player.message(),
+              "script line 1: the program waits for a key and never takes 'typed (keystroke 0x2267)'");
     EXPECT_FALSE(parse_script("typed\n", items, error));
     EXPECT_FALSE(parse_script("typed NoSuchKey\n", items, error));
     EXPECT_FALSE(parse_script("typed 0x12345\n", items, error));
