@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/library_files.h"
+#include "library_screens/list_marks.h"
 #include "screens/input.h"
 #include "screens/pc.h"
 #include "screens/text_draw.h"
@@ -44,6 +45,9 @@ void draw_list() {
     if (scrolls)
         for (int row = FIRST_NAME_ROW; row < bottom; ++row) put_text(1, static_cast<uint8_t>(row), 0, "", 74);
     draw_box(0, 3, COLUMNS * COLUMN_WIDTH, static_cast<uint8_t>(bottom), FRAME_ATTRIBUTE);
+    if (scrolls)
+        draw_list_marks(COLUMNS * COLUMN_WIDTH, 3, static_cast<uint8_t>(bottom), FRAME_ATTRIBUTE,
+                        {first_row, VISIBLE_ROWS, COLUMNS, list_count});
     for (int index = 0; index < list_count; ++index) draw_name(index, NAME_ATTRIBUTE);
 }
 
@@ -90,7 +94,8 @@ void show_library_failure(const char* what) {
     char line[75];  // so that the centred box fits the screen
     // A long reason is cut: the box must fit on the screen.
     if (std::snprintf(line, sizeof line, "%s: %s", what, library_error) < 0) line[0] = 0;
-    centred_boxed_text(15, line);
+    // Over the picker, so nothing of the list may show beside the text.
+    centred_message_box(LIBRARY_FAILURE_ROW, line);
     read_key();
 }
 

@@ -27,6 +27,9 @@ void put_cell(uint32_t column, uint32_t row, uint8_t character, uint8_t attribut
     }
 }
 
+// Where centred_boxed_text puts the left side of its box.
+uint8_t centred_box_column(uint8_t text_length) { return static_cast<uint8_t>((80 - text_length) / 2 - 1); }
+
 }  // namespace
 
 void put_number(uint8_t column, uint8_t row, uint16_t value, uint8_t digits) {
@@ -80,7 +83,18 @@ void boxed_text(uint8_t column, uint8_t row, uint8_t text_attribute, uint8_t box
 }
 
 void centred_boxed_text(uint8_t row, const char* text) {
-    const uint8_t length = static_cast<uint8_t>(std::strlen(text));
-    const uint8_t column = static_cast<uint8_t>((80 - length) / 2 - 1);
+    const uint8_t column = centred_box_column(static_cast<uint8_t>(std::strlen(text)));
     boxed_text(column, row, static_cast<uint8_t>(text_attr), static_cast<uint8_t>(box_attr), text);
+}
+
+void put_chars(uint8_t column, uint8_t row, uint8_t attribute, const char* text) {
+    for (uint32_t i = 0; text[i] != 0; ++i) put_cell(column + i, row, static_cast<uint8_t>(text[i]), attribute);
+}
+
+void centred_message_box(uint8_t row, const char* text) {
+    const uint8_t length = static_cast<uint8_t>(std::strlen(text));
+    const uint8_t column = centred_box_column(length);
+    put_text(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1), static_cast<uint8_t>(text_attr), "",
+             static_cast<uint8_t>(length + 2));
+    centred_boxed_text(row, text);
 }

@@ -28,3 +28,13 @@ void put_label(uint8_t column, uint8_t row, const char* text);
 void boxed_text(uint8_t column, uint8_t row, uint8_t text_attribute, uint8_t box_attribute, const char* text);
 // boxed_text centred on the row, in text_attr and box_attr.
 void centred_boxed_text(uint8_t row, const char* text);
+
+// This program's own drawing, beside the original's routines above.
+// text as it is, in the attribute given: characters 128 to 255 too, with no
+// borrowing from the attribute, so box characters can be written into a frame.
+void put_chars(uint8_t column, uint8_t row, uint8_t attribute, const char* text);
+// centred_boxed_text over a screen that already shows something: the whole
+// inside of the box, the cell on each side of the text included, is blanked
+// in text_attr first, so that nothing behind shows through. The original's
+// prompts keep centred_boxed_text, gaps and all.
+void centred_message_box(uint8_t row, const char* text);

@@ -28,6 +28,8 @@ public:
     // Before the mouse motion counters are read.
     virtual void feed_mouse() {}
     // One console line with the console's echo; false at the end of input.
+    // line comes empty, or, from a replay handing over in the middle of a
+    // line, with what was typed of it and echoed already, to go on from.
     virtual bool read_line(std::string& line) = 0;
     virtual uint32_t clock_ms() = 0;
     virtual uint32_t bios_ticks() = 0;
@@ -46,6 +48,9 @@ public:
     virtual void key_read(uint16_t keystroke) = 0;
     // What a read of the motion counters found (also when it found nothing).
     virtual void mouse_read(int32_t dx, int32_t dy) = 0;
+    // A keystroke that a console line being typed took (host/machine's
+    // typed_line), before the line is done.
+    virtual void typed_into_line(uint16_t keystroke) = 0;
     // A console line; got is false at the end of input (line then holds
     // what the host had, the console's Ctrl+Z, say).
     virtual void line_read(bool got, const std::string& line) = 0;

@@ -52,6 +52,16 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
         }
         return true;
     }
+    if (verb == "typed") {
+        // A name, or the keystroke exactly as the BIOS gives it.
+        item.kind = ItemKind::Typed;
+        const bool code = first.rfind("0x", 0) == 0 && parse_integer(first, item.a, 0, 0xFFFF);
+        if (code) item.keystroke = static_cast<uint16_t>(item.a);
+        item.a = 0;
+        if (one_word && (code || keystroke_for_name(first, item.keystroke))) return true;
+        error = at_line(number, "unknown key '" + trim(rest) + "'");
+        return false;
+    }
     if (verb == "line") {
         item.kind = ItemKind::Line;
         item.text = rest;
@@ -183,6 +193,11 @@ std::string describe_item(const ScriptItem& item) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", item.keystroke);
         return std::string("key (keystroke ") + code + ")";
+    }
+    case ItemKind::Typed: {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", item.keystroke);
+        return std::string("typed (keystroke ") + code + ")";
     }
     case ItemKind::Line: return "line " + item.text;
     case ItemKind::Eof: return "eof";

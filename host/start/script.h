@@ -10,6 +10,7 @@
 
 enum class ItemKind {
     Key, Line, Eof, Mouse, Wait, Ticks, Dump,
+    Typed,      // keystroke: one key into the console line being read
     Polls,      // exactly a: key tests that find nothing
     Clock,      // a: the next reading of the millisecond clock
     Time,       // a: the calendar time from now on
@@ -22,7 +23,7 @@ enum class ItemKind {
 struct ScriptItem {
     ItemKind kind;
     int line_number;        // in the script file, for messages
-    uint16_t keystroke;     // Key: scan code * 256 + character code
+    uint16_t keystroke;     // Key, Typed: scan code * 256 + character code
     std::string text;       // Line: the typed text; Dump: the file; Arguments: the words
     std::string dump_kind;  // Dump: text, png or screen
     int64_t a;              // Mouse: dx; Wait, Polls: polls; Ticks: the count; Clock, At: ms; Time: seconds; Speed

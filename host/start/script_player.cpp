@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "host/machine/machine.h"
+#include "host/machine/typed_line.h"
 #include "host/render/dumps.h"
+#include "host/start/key_names.h"
 
 namespace {
 
@@ -175,26 +177,48 @@ bool ScriptPlayer::feed_mouse() {
 }
 
 bool ScriptPlayer::read_line(std::string& line, bool& got) {
-    if (!run_immediate_items(true)) return false;
-    const ScriptItem* item = skip_waits();
-    if (shortfall_ == Shortfall::DumpFailed) return false;
-    if (item == nullptr) return used_up();
-    if (item->kind == ItemKind::Eof) {
+    line.clear();
+    // Typed items go into the line one by one, as keys at the console,
+    // until RETURN; a line item types its text at once. A script used up before
+    // the line ends leaves `line` with what was typed, echoed on the screen.
+    bool typed = false;
+    for (;;) {
+        if (!run_immediate_items(true)) return false;
+        const ScriptItem* item = skip_waits();
+        if (shortfall_ == Shortfall::DumpFailed) return false;
+        if (item == nullptr) return used_up();
+        if (item->kind == ItemKind::Typed) {
+            ++position_;
+            mismatched_polls_ = 0;
+            typed = true;
+            if (!type_into_line(line, item->keystroke)) continue;
+            // Ctrl+Z alone on a line is its end of input.
+            got = line != "\x1A";
+            return true;
+        }
+        if (item->kind == ItemKind::Eof) {
+            ++position_;
+            got = false;
+            return true;
+        }
+        if (item->kind != ItemKind::Line) return never_taken("a console line");
         ++position_;
-        got = false;
+        mismatched_polls_ = 0;
+        if (typed) {
+            // The rest of a line begun key by key is typed the same way.
+            for (char character : item->text)
+                type_into_line(line, keystroke_for_character(static_cast<uint8_t>(character)));
+            type_into_line(line, keystroke_for_character('\r'));
+        } else {
+            // The console echoes what is typed, then the line end.
+            line = item->text;
+            for (char character : item->text) console_echo(character);
+            console_echo('\r');
+            console_echo('\n');
+        }
+        got = line != "\x1A";
         return true;
     }
-    if (item->kind != ItemKind::Line) return never_taken("a console line");
-    line = item->text;
-    ++position_;
-    mismatched_polls_ = 0;
-    // The console echoes what is typed, then the line end; Ctrl+Z alone on
-    // a line is its end of input.
-    for (char character : line) console_echo(character);
-    console_echo('\r');
-    console_echo('\n');
-    got = line != "\x1A";
-    return true;
 }
 
 uint32_t ScriptPlayer::clock_ms() {

@@ -76,17 +76,18 @@ void SessionRecorder::write_time_stamp() {
     write("at " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
-void SessionRecorder::write_key(uint16_t keystroke, bool found_by_test) {
+void SessionRecorder::write_key(uint16_t keystroke, bool found_by_test, bool typed) {
     write_polls(found_by_test);
     write_time_stamp();
     std::string name;
-    if (name_for_keystroke(keystroke, name)) {
-        write("key " + name);
-    } else {
+    if (!name_for_keystroke(keystroke, name)) {
+        // The keystroke exactly, where no name gives it back.
         char code[8];
         std::snprintf(code, sizeof code, "0x%04X", keystroke);
-        write(std::string("keystroke ") + code);
+        name = code;
     }
+    const bool named = name.rfind("0x", 0) != 0;
+    write(std::string(typed ? "typed " : named ? "key " : "keystroke ") + name);
     zero_mouse_reads_ = same_ticks_reads_ = 0;
 }
 
@@ -112,13 +113,13 @@ void SessionRecorder::key_tested(bool found) {
         return;
     }
     if (key_given_) return;
-    write_key(machine.keyboard.front(), true);
+    write_key(machine.keyboard.front(), true, false);
     key_given_ = true;
 }
 
 void SessionRecorder::key_read(uint16_t keystroke) {
     // A blocking read takes its key from the script at once.
-    if (!key_given_) write_key(keystroke, false);
+    if (!key_given_) write_key(keystroke, false, false);
     key_given_ = false;
 }
 
@@ -133,7 +134,19 @@ void SessionRecorder::mouse_read(int32_t dx, int32_t dy) {
     same_ticks_reads_ = 0;
 }
 
+void SessionRecorder::typed_into_line(uint16_t keystroke) {
+    write_key(keystroke, false, true);
+    line_typed_ = true;
+}
+
 void SessionRecorder::line_read(bool got, const std::string& line) {
+    if (line_typed_) {
+        line_typed_ = false;
+        // Its keys, RETURN last, are written already; only an end of input
+        // that came instead of RETURN needs an item.
+        if (!got && line != "\x1A") write("eof");
+        return;
+    }
     write_polls(false);
     write_time_stamp();
     // The console's Ctrl+Z is typed and echoed like any line.

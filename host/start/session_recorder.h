@@ -32,6 +32,7 @@ public:
     void key_tested(bool found) override;
     void key_read(uint16_t keystroke) override;
     void mouse_read(int32_t dx, int32_t dy) override;
+    void typed_into_line(uint16_t keystroke) override;
     void line_read(bool got, const std::string& line) override;
     void clock_read(uint32_t ms) override;
     void ticks_read(uint32_t ticks) override;
@@ -46,7 +47,8 @@ private:
     void write_polls(bool even_none);
     // When the next item came, for a replay at the recorded pace.
     void write_time_stamp();
-    void write_key(uint16_t keystroke, bool found_by_test);
+    // A key the program read, or with typed one a console line took.
+    void write_key(uint16_t keystroke, bool found_by_test, bool typed);
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -55,6 +57,10 @@ private:
     // The replay gives a key at the test that finds it and holds it until
     // it is read: the key read then is no item of its own.
     bool key_given_ = false;
+    // The line being read came key by key, each written as it was typed, so
+    // that a recording cut in the middle of a line replays its echo: its
+    // end needs no line item of its own.
+    bool line_typed_ = false;
     // Readings since the last key test and the last item that found what
     // the replay gives without an item (no motion, the same tick count):
     // if the next item is for one of their kind, each needs an item of its

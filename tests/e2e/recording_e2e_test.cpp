@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "tests/e2e/headless_run.h"
@@ -48,11 +52,13 @@ protected:
         return false;
     }
 
-    // The headless host's replay of the recording, from the same library.
-    HeadlessRun replay_headless() const {
+    // The headless host's replay of the recording (or of the script given),
+    // from the same library.
+    HeadlessRun replay_headless(const std::string& script = "") const {
         HeadlessRun run = new_run_directory();
         write_library(run.directory, START_LIBRARY);
-        std::filesystem::copy_file(directory + "/rec.txt", run.path("rec.txt"));
+        if (script.empty()) std::filesystem::copy_file(directory + "/rec.txt", run.path("rec.txt"));
+        else std::ofstream(run.path("rec.txt"), std::ios::binary) << script;
         HeadlessRun result = run_in_directory(run.directory, {}, "./ostrl115-headless",
                                               {"--script", "rec.txt", "--dump-png", "end.png"});
         result.directory = run.directory;
@@ -90,8 +96,9 @@ TEST_F(RecordingE2e, ASessionInTheWindowReplaysExactlyHeadless) {
 
     const std::string recording = read_file(directory + "/rec.txt");
     // What the session read is all there.
-    for (const char* item : {"\narguments /R 1\n", "\nkey p\n", "\nmouse ", "\nkey Space\n", "\nline REC FIELD\n",
-                             "\nclock ", "\npolls ", "\n# ended by Ctrl+F9\n"})
+    for (const char* item : {"\narguments /R 1\n", "\nkey p\n", "\nmouse ", "\nkey Space\n", "\ntyped R\n",
+                             "\ntyped Space\n", "\ntyped X\n", "\ntyped Backspace\n", "\ntyped Return\n", "\nclock ",
+                             "\npolls ", "\n# ended by Ctrl+F9\n"})
         EXPECT_NE(recording.find(item), std::string::npos) << item << " in\n" << recording;
     ASSERT_NE(read_bytes(directory + "/OSTRL.NDX"), index_bytes(START_LIBRARY)) << "the save changed the library";
 
@@ -130,6 +137,71 @@ TEST_F(RecordingE2e, ARecordingCutShortReplaysItsPrefixHeadlessAndInTheWindow) {
     EXPECT_EQ(read_bytes(replayed.path("end.png")), read_bytes(directory + "/ostrl115-0001.png"));
     ASSERT_EQ(keys("Escape"), 0);
     EXPECT_EQ(final_status(), "0");
+}
+
+// A name typed in the window, a screenshot before the first character and
+// after each one (a slip mended with Backspace among them): the recording
+// cut at each of those moments replays headless to the screen the window
+// showed then, echo and all. Written the old way, the line as one item,
+// the same session replays to the same library as before.
+TEST_F(RecordingE2e, ARecordingCutAfterEachTypedCharacterReplaysToTheWindowsEcho) {
+    start_program("--record rec.txt --scale 2 -- /R 1");
+    EXPECT_TRUE(title_shows(" - recording (Ctrl+F9 ends it)", true)) << title();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(keys("p s F2"), 0);
+    const std::vector<std::string> typing = {"", "A", "b", "x", "BackSpace", "space", "c"};
+    for (size_t k = 0; k < typing.size(); ++k) {
+        if (!typing[k].empty()) {
+            ASSERT_EQ(keys(typing[k]), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(keys("ctrl+F5"), 0);
+        char shot[48];
+        std::snprintf(shot, sizeof shot, "ostrl115-%04zu.png", k + 1);
+        ASSERT_TRUE(said(shot)) << read_file(directory + "/err.txt");
+    }
+    ASSERT_EQ(keys("Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(keys("Escape"), 0);
+    EXPECT_EQ(final_status(), "0");
+    ASSERT_NE(read_file(directory + "/OSTRL.NDX").find("Ab c"), std::string::npos) << "the save took the typed name";
+
+    std::vector<std::string> lines;
+    std::istringstream split(read_file(directory + "/rec.txt"));
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    // Where to cut: after the F2 that asked for the name, then after each typed key.
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == "key F2" || lines[i].rfind("typed ", 0) == 0) cuts.push_back(i + 1);
+    }
+    ASSERT_EQ(cuts.size(), typing.size() + 1) << "F2, six keys and Return";
+    for (size_t k = 0; k < typing.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "cut after " << (k == 0 ? "F2" : typing[k]));
+        std::string prefix;
+        for (size_t i = 0; i < cuts[k]; ++i) prefix += lines[i] + "\n";
+        const HeadlessRun replayed = replay_headless(prefix);
+        EXPECT_EQ(replayed.status, 3) << replayed.err;
+        EXPECT_EQ(replayed.err, "script ended\n");
+        char shot[48];
+        std::snprintf(shot, sizeof shot, "/ostrl115-%04zu.png", k + 1);
+        EXPECT_EQ(read_bytes(replayed.path("end.png")), read_bytes(directory + shot)) << "the window's screen then";
+    }
+
+    // The old form of the same session: no typed keys, the whole line at its end.
+    std::string old_form;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool typed = lines[i].rfind("typed ", 0) == 0;
+        const bool stamp_of_typed = lines[i].rfind("at ", 0) == 0 && i + 1 < lines.size() &&
+                                    lines[i + 1].rfind("typed ", 0) == 0;
+        if (typed && lines[i] == "typed Return") old_form += "line Ab c\n";
+        if (!typed && !stamp_of_typed) old_form += lines[i] + "\n";
+    }
+    for (const std::string& form : {read_file(directory + "/rec.txt"), old_form}) {
+        const HeadlessRun replayed = replay_headless(form);
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        for (const char* file : {"OSTRL.NDX", "OSTRL.DAT"})
+            EXPECT_EQ(read_bytes(replayed.path(file)), read_bytes(directory + "/" + file)) << file;
+    }
 }
 
 }  // namespace

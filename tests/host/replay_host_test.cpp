@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "host/machine/typed_line.h"
 #include "host/start/replay_host.h"
 #include "tests/host/parsed_script.h"
 #include "tests/support/fake_host.h"
@@ -99,6 +100,37 @@ TEST_F(ReplayHostTest, AKeyWaitsForTheMomentItWasTyped) {
     // With a speed of the person's own, no waiting.
     start("at 60000\nkey A\n", false);
     EXPECT_EQ(bios_read_key() & 0xFF, 'A');
+}
+
+// A recording that ends in the middle of a typed name leaves it on the
+// screen, and the person types on from there: Backspace reaches into the
+// part the recording typed.
+TEST_F(ReplayHostTest, ARecordingEndingInATypedLineHandsTheLineOver) {
+    class TypingWindow : public LiveWindow {
+    public:
+        bool read_line(std::string& line) override {
+            return read_typed_line(line, [this] {
+                const uint16_t keystroke = keystrokes.front();
+                keystrokes.pop_front();
+                return keystroke;
+            });
+        }
+    } typing;
+    replay = std::make_unique<ReplayHost>(typing, parsed("typed g\ntyped l\ntyped x\n"), "session.txt",
+                                          [](uint32_t) {}, false);
+    machine_reset(replay.get(), DEFAULT_DOS_MEMORY, true);
+    set_video_mode(MODE_TEXT_80x25);
+    set_cursor_position(16, 44);
+    typing.keystrokes = {0x0E08, 0x1769, 0x2064, 0x1265, 0x1372, 0x1C0D};  // Backspace, "ider", RETURN
+    ::testing::internal::CaptureStderr();
+    char buffer[32] = {};
+    ASSERT_TRUE(read_console_line(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), "glider\n");
+    std::string echo;
+    for (int column = 44; column < 52; ++column) echo += static_cast<char>(machine.text[(16 * 80 + column) * 2]);
+    EXPECT_EQ(echo, "glider  ");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("(the recording is over)"), std::string::npos);
+    EXPECT_FALSE(replay->replaying());
 }
 
 }  // namespace

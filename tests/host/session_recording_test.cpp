@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "host/machine/machine.h"
+#include "host/machine/typed_line.h"
 #include "host/start/script.h"
 #include "host/start/script_player.h"
 #include "host/start/session_recorder.h"
@@ -35,6 +36,8 @@ public:
         machine.mouse_mickeys_y += static_cast<int32_t>(random_() % 5) - 2;
     }
     bool read_line(std::string& line) override {
+        // Half the lines are typed key by key, as the window takes them.
+        if (random_() % 2 == 0) return read_typed_line(line, [this] { return typed_key(); });
         static const char* const LINES[] = {"GLIDER", "", "  ", "a#b  ", "\x1A", "line keys"};
         line = LINES[random_() % 6];
         return line != "\x1A";
@@ -48,6 +51,12 @@ private:
         // Letters, '#', the grey arrows, Ctrl+G, keypad digits without a scan code.
         static const uint16_t KEYS[] = {0x1970, 0x1950, 0x0423, 0x48E0, 0x4800, 0x2207, 0x0035, 0x3920, 0x1C0D};
         machine.keyboard.push_back(KEYS[random_() % 9]);
+    }
+    // Letters, '#', a blank, Backspace, keys the line refuses (the grey Up,
+    // F1), Ctrl+Z, and RETURN now and then.
+    uint16_t typed_key() {
+        static const uint16_t KEYS[] = {0x1970, 0x1950, 0x0423, 0x3920, 0x0E08, 0x48E0, 0x3B00, 0x2C1A, 0x1C0D};
+        return random_() % 4 == 0 ? 0x1C0D : KEYS[random_() % 9];
     }
     std::minstd_rand random_;
     uint32_t ms_ = 5;
@@ -237,6 +246,137 @@ TEST(Recording, CutShortAfterAnyLineReplaysItsPrefix) {
         replayed_before = replayed.size();
     }
     EXPECT_EQ(replayed_before, recorded_inputs.size());
+}
+
+// The text screen as 80 x 25 characters, for comparing echoes.
+std::string text_screen() {
+    std::string text;
+    for (int cell = 0; cell < TEXT_COLUMNS * TEXT_ROWS; ++cell) text += static_cast<char>(machine.text[cell * 2]);
+    return text;
+}
+
+// A line typed in the window, its slips mended: the screen a person saw
+// before each key, and the recording cut after each typed key, replayed to
+// the moment the line needed more.
+TEST(Recording, ALineCutAfterAnyTypedKeyReplaysToTheEchoThePersonSaw) {
+    // g, l, Up (refused), x, Backspace, i, a blank, '#', Backspace twice,
+    // Backspace on an empty line too: the echo goes back and forth.
+    const std::vector<uint16_t> keys = {0x2267, 0x266C, 0x48E0, 0x2D78, 0x0E08, 0x1769, 0x3920, 0x0423,
+                                        0x0E08, 0x0E08, 0x0E08, 0x0E08, 0x0E08, 0x0E08, 0x2044, 0x1C0D};
+    class Typist : public FakeLive {
+    public:
+        using FakeLive::FakeLive;
+        std::vector<uint16_t> keys;
+        std::vector<std::string> seen;  // the screen before each key, and after the line
+        bool read_line(std::string& line) override {
+            size_t next = 0;
+            const bool got = read_typed_line(line, [&] {
+                seen.push_back(text_screen());
+                return keys.at(next++);
+            });
+            seen.push_back(text_screen());
+            return got;
+        }
+    } typist(3);
+    typist.keys = keys;
+    const auto prompt_and_read = [](std::string& answer) {
+        set_video_mode(MODE_TEXT_80x25);
+        set_cursor_position(16, 44);
+        char buffer[64] = {};
+        const bool got = read_console_line(buffer, sizeof buffer);
+        answer = buffer;
+        return got;
+    };
+    machine_reset(&typist, DEFAULT_DOS_MEMORY, true);
+    SessionRecorder recorder;
+    const std::string path = temporary_path();
+    std::string error;
+    ASSERT_TRUE(recorder.start(path, {}, true, 70, error)) << error;
+    machine.listener = &recorder;
+    std::string answer;
+    ASSERT_TRUE(prompt_and_read(answer));
+    EXPECT_EQ(answer, "D\n");
+    recorder.finish("the end");
+    machine.listener = nullptr;
+    const std::string text = contents(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(text.find("\nline"), std::string::npos) << "the keys say it all\n" << text;
+    ASSERT_EQ(typist.seen.size(), keys.size() + 1);
+
+    std::vector<std::string> lines;
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    std::string prefix;
+    size_t typed = 0;
+    for (const std::string& line : lines) {
+        prefix += line + "\n";
+        if (line.rfind("typed ", 0) != 0) continue;
+        ++typed;
+        SCOPED_TRACE(testing::Message() << "cut after " << typed << " typed keys");
+        std::vector<ScriptItem> items;
+        ASSERT_TRUE(parse_script(prefix, items, error)) << error;
+        PlayerHost player(std::move(items));
+        machine_reset(&player, DEFAULT_DOS_MEMORY, true);
+        std::string replayed;
+        if (typed < keys.size()) {
+            EXPECT_THROW(prompt_and_read(replayed), std::runtime_error) << "the line is not over yet";
+            EXPECT_EQ(player.player.message(), "script ended");
+        } else {
+            EXPECT_TRUE(prompt_and_read(replayed));
+            EXPECT_EQ(replayed, answer);
+        }
+        EXPECT_EQ(text_screen(), typist.seen[typed]);
+    }
+    EXPECT_EQ(typed, keys.size());
+}
+
+// Scripts and old recordings type a whole line in one item, echoed as it
+// always was; a line begun with typed keys goes on from them.
+TEST(Recording, LineItemsTypeTheirWholeTextAndGoOnFromTypedKeys) {
+    struct Case {
+        const char* script;
+        const char* answer;  // with the line end
+        const char* echo;    // on row 16 from column 44
+    };
+    const Case cases[] = {
+        {"line glider\n", "glider\n", "glider  "},
+        {"line a#b  \n", "a#b  \n", "a#b     "},
+        {"typed g\ntyped l\nline ider\n", "glider\n", "glider  "},
+        {"typed g\ntyped x\ntyped Backspace\ntyped 0x266C\ntyped Return\n", "gl\n", "gl      "},
+        {"typed g\neof\n", nullptr, "g       "},
+        {"typed Ctrl+Z\ntyped Return\n", nullptr, "\x1A       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<ScriptItem> items;
+        std::string error;
+        ASSERT_TRUE(parse_script(c.script, items, error)) << error;
+        PlayerHost player(std::move(items));
+        machine_reset(&player, DEFAULT_DOS_MEMORY, true);
+        set_video_mode(MODE_TEXT_80x25);
+        set_cursor_position(16, 44);
+        char buffer[64] = {};
+        const bool got = read_console_line(buffer, sizeof buffer);
+        EXPECT_EQ(got, c.answer != nullptr);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(std::string(buffer), c.answer);
+        }
+        EXPECT_EQ(text_screen().substr(16 * 80 + 44, 8), c.echo);
+    }
+}
+
+TEST(Recording, ATypedKeyWhereTheProgramReadsKeysIsRefused) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    ASSERT_TRUE(parse_script("typed g\n", items, error)) << error;
+    PlayerHost player(std::move(items));
+    machine_reset(&player, DEFAULT_DOS_MEMORY, true);
+    EXPECT_THROW(bios_read_key(), std::runtime_error);
+    EXPECT_EQ(player.player.message(),
+              "script line 1: the program waits for a key and never takes 'typed (keystroke 0x2267)'");
+    EXPECT_FALSE(parse_script("typed\n", items, error));
+    EXPECT_FALSE(parse_script("typed NoSuchKey\n", items, error));
+    EXPECT_FALSE(parse_script("typed 0x12345\n", items, error));
 }
 
 }  // namespace

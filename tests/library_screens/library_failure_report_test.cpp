@@ -20,7 +20,7 @@
 #include "library_screens/save_restore.h"
 #include "screens/pc.h"
 #include "tests/support/library_bytes.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/library_program_fixture.h"
 #include "tests/support/watching_host.h"
 
 namespace {
@@ -49,39 +49,20 @@ const Command COMMANDS[] = {
 
 void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
 
-class LibraryFailureReport : public ProgramFixture, public ::testing::WithParamInterface<Command> {
+class LibraryFailureReport : public LibraryProgramFixture, public ::testing::WithParamInterface<Command> {
 protected:
     WatchingHost watching;
-    std::vector<uint8_t> image_bytes = std::vector<uint8_t>(IMAGE_BUFFER_BYTES, 0);
-    std::vector<uint8_t> squish_bytes = std::vector<uint8_t>(SQUISH_B_BYTES, 0);
-    std::string dir;
     Bytes data_before, index_before;
 
+    Host& keys_host() override { return watching; }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        machine_reset(&watching, DEFAULT_DOS_MEMORY, true);
-        set_video_mode(MODE_VGA_256);
-        image_buffer = image_bytes.data();
-        squish_b = squish_bytes.data();
-        char pattern[] = "/tmp/ostrl-report-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        clear_file_fault();
+        LibraryProgramFixture::SetUp();
         write_library(dir, {{"glider", stream_of_field(field_with({{11, 10}, {12, 11}, {10, 12}, {11, 12}, {12, 12}}))},
                             {"Blinker", stream_of_field(field_with({{160, 100}, {161, 100}, {162, 100}}))},
                             {"block", stream_of_field(field_with({{0, 0}, {1, 0}, {0, 1}, {1, 1}}))}});
         data_before = read_bytes(dir + "/OSTRL.DAT");
         index_before = read_bytes(dir + "/OSTRL.NDX");
         locate_library((dir + "/ostrl115").c_str());
-    }
-    void TearDown() override {
-        clear_file_fault();
-        locate_library(nullptr);
-        std::error_code error;
-        fs::remove_all(dir, error);
-        image_buffer = nullptr;
-        squish_b = nullptr;
-        ProgramFixture::TearDown();
     }
 
     bool library_as_before() const {

@@ -129,4 +129,85 @@ TEST_F(PickerTest, LongListsScrollInsideTheScreen) {
     for (int row = 22; row < 25; ++row) EXPECT_EQ(screen(row, 0, 20), std::string(20, ' ')) << row;
 }
 
+// A long list's frame says how many names lie above and below the 17 rows
+// shown (on its top and bottom edges) and where those rows stand (a thumb on
+// its right side); everything else is where the shorter lists have it.
+struct ScrollCase {
+    const char* name;
+    uint8_t count;
+    int downs, ups;          // from the first name
+    int first_shown;         // the index at the top left
+    int above, below;        // names the marks count; 0: no mark
+    int thumb_top, thumb_rows;  // screen rows of the thumb; 0 rows: none
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
+
+class PickerScroll : public PickerTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(PickerScroll, TheFrameShowsWhatLiesAboveAndBelow) {
+    const ScrollCase& c = GetParam();
+    std::vector<uint16_t> keys(static_cast<size_t>(c.downs), DOWN);
+    keys.insert(keys.end(), static_cast<size_t>(c.ups), UP);
+    keys.push_back(ESC);
+    host.keystrokes.assign(keys.begin(), keys.end());
+    EXPECT_EQ(pick_image(pattern_names(), NAME_BYTES, c.count), PICKED_NOTHING);
+
+    const auto mark = [](const char* arrow, int names, const char* where) {
+        char text[40];
+        std::snprintf(text, sizeof text, "\xB4 %s %03d %s \xC3", arrow, names, where);
+        return std::string(text);
+    };
+    std::string top = "\xDA" + std::string(74, '\xC4') + "\xBF";
+    std::string bottom = "\xC0" + std::string(74, '\xC4') + "\xD9";
+    if (c.above > 0) top.replace(59, 15, mark("\x18", c.above, "above"));
+    if (c.below > 0) bottom.replace(59, 15, mark("\x19", c.below, "below"));
+    EXPECT_EQ(screen(3, 0, 76), top);
+    EXPECT_EQ(screen(21, 0, 76), bottom);
+    for (int row = 4; row <= 20; ++row) {
+        const bool thumb = row >= c.thumb_top && row < c.thumb_top + c.thumb_rows;
+        EXPECT_EQ(screen(row, 0, 1), "\xB3") << "row " << row;
+        EXPECT_EQ(screen(row, 75, 1), thumb ? "\xBA" : "\xB3") << "row " << row;
+    }
+    for (int column = 0; column < 76; ++column) {
+        for (const int row : {3, 21}) EXPECT_EQ(attribute(row, column), 1) << "row " << row << " column " << column;
+    }
+    for (int row = 4; row <= 20; ++row) EXPECT_EQ(attribute(row, 75), 1) << "row " << row;
+    // The names shown, from the top left to the bottom right.
+    const auto name = [](int index) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%-13s", ("p" + std::to_string(index)).c_str());
+        return std::string(text);
+    };
+    const int last = std::min(c.first_shown + 84, c.count - 1);
+    EXPECT_EQ(screen(4, 2, 13), name(c.first_shown));
+    EXPECT_EQ(screen(4 + (last - c.first_shown) / 5, 2 + 15 * (last % 5), 13), name(last));
+    // The label rows keep their place and show the current index.
+    char current[8];
+    std::snprintf(current, sizeof current, "%03d", (c.downs - c.ups) * 5);
+    EXPECT_EQ(screen(22, 20, 13), "Ptn #  Length");
+    EXPECT_EQ(screen(23, 22, 3), current);
+    for (int row = 22; row < 25; ++row) EXPECT_EQ(screen(row, 0, 20), std::string(20, ' ')) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PickerScroll,
+    ::testing::Values(
+        // 85 names fill the 17 rows: nothing is hidden, so nothing is marked.
+        ScrollCase{"All85AtTheTop", 85, 0, 0, 0, 0, 0, 0, 0},
+        ScrollCase{"All85InTheMiddle", 85, 8, 0, 0, 0, 0, 0, 0},
+        ScrollCase{"All85AtTheEnd", 85, 16, 0, 0, 0, 0, 0, 0},
+        // 170 names, 34 rows: a thumb of 9 on the side of 17.
+        ScrollCase{"Of170AtTheTop", 170, 0, 0, 0, 0, 85, 4, 9},
+        ScrollCase{"Of170InTheMiddle", 170, 25, 0, 45, 45, 40, 8, 9},
+        ScrollCase{"Of170AtTheEnd", 170, 33, 0, 85, 85, 0, 12, 9},
+        // 255 names, 51 rows: a thumb of 6.
+        ScrollCase{"Of255AtTheTop", 255, 0, 0, 0, 0, 170, 4, 6},
+        ScrollCase{"Of255InTheMiddle", 255, 33, 0, 85, 85, 85, 10, 6},
+        ScrollCase{"Of255AtTheEnd", 255, 50, 0, 170, 170, 0, 15, 6},
+        // Back at the top nothing of the marks drawn on the way stays.
+        ScrollCase{"Of255BackAtTheTop", 255, 50, 50, 0, 0, 170, 4, 6},
+        ScrollCase{"Of255BackUpHalfway", 255, 50, 33, 85, 85, 85, 10, 6}),
+    [](const ::testing::TestParamInfo<ScrollCase>& scroll) { return std::string(scroll.param.name); });
+
 }  // namespace

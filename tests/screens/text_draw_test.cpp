@@ -165,19 +165,42 @@ struct CentredCase {
     int right;
 };
 
-class TextDrawCentred : public TextDrawTest, public ::testing::WithParamInterface<CentredCase> {};
+class TextDrawCentred : public TextDrawTest, public ::testing::WithParamInterface<CentredCase> {
+protected:
+    // The box drawn on row 8 in text attribute 0x0B and box attribute 0x14;
+    // with blanked_sides the cell on each side of the text is a blank too.
+    void expect_centred(void (*draw)(uint8_t, const char*), bool blanked_sides) {
+        const CentredCase& c = GetParam();
+        text_attr = 0x0B;
+        box_attr = 0x14;
+        draw(8, c.text);
+        expect_box(c.left, 8, c.right, 10, 0x14);
+        for (int i = 0; c.text[i] != 0; ++i) expect_cell(c.left + 2 + i, 9, static_cast<uint8_t>(c.text[i]), 0x0B);
+        if (blanked_sides) {
+            expect_cell(c.left + 1, 9, ' ', 0x0B);
+            expect_cell(c.right - 1, 9, ' ', 0x0B);
+        }
+        EXPECT_EQ(screen(), expected) << c.text;
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(TextDraw, TextDrawCentred,
                          ::testing::Values(CentredCase{"Active Mode", 33, 47}, CentredCase{"Edit mode", 34, 46}));
 
-TEST_P(TextDrawCentred, BoxIsCentredInTheCurrentAttributes) {
-    const CentredCase& c = GetParam();
-    text_attr = 0x0B;
-    box_attr = 0x14;
-    centred_boxed_text(8, c.text);
-    expect_box(c.left, 8, c.right, 10, 0x14);
-    for (int i = 0; c.text[i] != 0; ++i) expect_cell(c.left + 2 + i, 9, static_cast<uint8_t>(c.text[i]), 0x0B);
-    EXPECT_EQ(screen(), expected) << c.text;
+TEST_P(TextDrawCentred, BoxIsCentredInTheCurrentAttributes) { expect_centred(centred_boxed_text, false); }
+
+// The program's own boxes are the original's centred box with a blank
+// inside, text and a blank on each side, in text_attr.
+TEST_P(TextDrawCentred, AMessageBoxIsTheSameBoxWithItsWholeInsideBlanked) { expect_centred(centred_message_box, true); }
+
+TEST_F(TextDrawTest, CharactersAsTheyAreKeepTheirAttributeAndRunOn) {
+    put_chars(77, 4, 0x01, "\xB4\x18 A\xC3");
+    expect_cell(77, 4, 0xB4, 0x01);  // no borrowing: a box character stays in the frame's colour
+    expect_cell(78, 4, 0x18, 0x01);
+    expect_cell(79, 4, ' ', 0x01);
+    expect_cell(0, 5, 'A', 0x01);
+    expect_cell(1, 5, 0xC3, 0x01);
+    EXPECT_EQ(screen(), expected);
 }
 
 TEST_F(TextDrawTest, TextAndNumbersRunOnIntoTheNextRow) {
