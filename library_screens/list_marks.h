@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marks a scrolled list carries on its frame: how many names lie above
 // and below the rows shown, on the top and bottom edges, and where those
 // rows stand in the whole list, as a thumb on the right side. A list whose

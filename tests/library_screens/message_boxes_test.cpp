@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boxes this program adds to the original's screens (the library's
 // failures, the full library, a library changed or locked by another
 // program, its damage) read cell by cell in text memory, over the long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's buffers with a library of its own in a fresh directory, on
 // the host a test drives its keys with: for the library's commands as a
 // user meets them. The file fault seam is cleared before and after.
