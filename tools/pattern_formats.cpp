@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "tools/life_rules.h"
 #include "tools/pattern_cells.h"
 
 bool parse_plaintext(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
@@ -46,7 +47,8 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
     if (refuse_blank_text(text, source, error)) return false;
     CellCollector cells;
     bool header_seen = false;
-    for (const TextLine& line : split_lines(text)) {
+    const std::vector<TextLine> lines = split_lines(text);
+    for (const TextLine& line : lines) {
         const std::string_view content = trim(line.text);
         if (!header_seen) {
             if (content.empty()) continue;
@@ -55,6 +57,8 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
                 return false;
             }
             header_seen = true;
+            // Golly reads the rule lines of Life 1.05 here too.
+            if (!check_life_rule_lines(lines, source, error)) return false;
             continue;
         }
         if (content.empty() || content.starts_with('#')) continue;
