@@ -105,6 +105,8 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
             options[argument] = "";
         } else if (takes_value(argument)) {
             if (i + 1 == arguments.size()) return usage_error(err, argument + " needs a value");
+            // A second value would silently replace the first.
+            if (options.count(argument) != 0) return usage_error(err, argument + " is given twice");
             options[argument] = arguments[++i];
         } else {
             return usage_error(err, "unknown option " + argument);

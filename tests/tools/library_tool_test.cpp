@@ -253,6 +253,16 @@ TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
         {"a malformed apgcode", {"import", "apgcode:xq4_15!"},
          "apgcode:xq4_15!: character 7: unexpected character '!'"},
         {"an apgcode of nothing", {"import", "apgcode:xs0_0"}, "apgcode:xs0_0: no live cells"},
+        {"an apgcode of period 0", {"import", "apgcode:xq0_153"}, "apgcode:xq0_153: a period of 0"},
+        {"an apgcode with a line end inside", {"import", "apgcode:xq4_1\n53"},
+         "apgcode:xq4_1\\x0A53: character 6: unexpected character byte 0x0A"},
+        {"--name given twice", {"import", glider, "--name", "a", "--name", "b"}, "--name is given twice"},
+        {"--at given twice", {"import", glider, "--at", "1,1", "--at", "2,2"}, "--at is given twice"},
+        {"a rule line of another rule before the header",
+         {"import", write("highlife.rle", "#r B36/S23\nx = 3, y = 3\nbo$2bo$3o!\n")},
+         "highlife.rle:1:4: rule B36/S23 is not Life (B3/S23)"},
+        {"Life 1.06 of another rule", {"import", write("rule.lif", "#Life 1.06\n#R 34/34\n0 0\n1 0\n")},
+         "rule.lif:2:1: rule 34/34 is not Life (23/3, Life's own rule)"},
         {"empty standard input", {"import", "-"}, "standard input: the file is empty"},
         {"--name for several patterns", {"import", glider, glider, "--name", "two"},
          "--name names one image, but import was given 2"},
@@ -315,6 +325,13 @@ TEST_F(LibraryToolImport, ANameTakenGetsTheSmallestFreeSuffixAndIsSaid) {
                                                           (200 - pattern.height) / 2)));
         for (const std::string& name : c.library) EXPECT_EQ(stream_named(name), stream_with({{1, 1}}));
     }
+}
+
+TEST_F(LibraryToolImport, APastedApgcodeBringsNoLineEndIntoItsName) {
+    const ToolRun run = tool({"import", "apgcode:xq4_153\n"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Imported \"xq4_153\": 5 live cells, 3 x 3 at 158,98\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"xq4_153"});
 }
 
 TEST_F(LibraryToolImport, StandardInputIsReadInTheFormatItsFirstLineNames) {
