@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "tools/gzip_text.h"
 #include "tools/pattern_cells.h"
 
 namespace {
@@ -44,5 +45,5 @@ bool read_pattern_source(const std::string& source, std::istream& standard_input
         error = "standard input: cannot be read";
         return false;
     }
-    return parse_pattern(text, "standard input", PatternFormat::RLE, pattern, error);
+    return parse_pattern_bytes(text, "standard input", PatternFormat::RLE, pattern, error, MOST_INFLATED_BYTES);
 }
