@@ -31,8 +31,9 @@ bool inflate_gzip(std::string_view compressed, size_t most, const std::string& s
         const size_t produced = CHUNK - stream.avail_out;
         if (text.size() + produced > most) {
             inflateEnd(&stream);
-            error = source + ": more than " + std::to_string(most >> 20) +
-                    " MiB once inflated, far more than a pattern of the field needs";
+            const std::string bound = most >= size_t{1} << 20 ? std::to_string(most >> 20) + " MiB"
+                                                                : std::to_string(most) + " bytes";
+            error = source + ": more than " + bound + " once inflated, far more than a pattern of the field needs";
             return false;
         }
         text.append(out, produced);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "library/library_files.h"
+#include "tests/support/gzip_bytes.h"
 #include "tests/support/library_bytes.h"
 #include "tests/support/library_files_fixture.h"
 #include "tests/support/png_reader.h"
@@ -347,6 +348,8 @@ TEST_F(LibraryToolImport, StandardInputIsReadInTheFormatItsFirstLineNames) {
         {"plaintext rows alone", ".O.\n..O\nOOO\n", "stdin"},
         {"Life 1.05", "#Life 1.05\n#P -1 -1\n.*\n..*\n***\n", "stdin"},
         {"Life 1.06", "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n", "stdin"},
+        {"macrocell", "[M2] (golly 3.3)\n$$..*$...*$.***$$$$\n4 1 0 0 0\n", "stdin"},
+        {"compressed RLE", gzip_of(GLIDER_RLE), "Glider"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
