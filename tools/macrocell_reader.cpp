@@ -27,7 +27,6 @@ constexpr int64_t LEAF_LEVEL = 3;  // 8 x 8
 constexpr int64_t LEAF_SIZE = 8;
 // Two nodes of this level side by side still have positions in an int64.
 constexpr int64_t EXACT_LEVEL = 61;
-constexpr int64_t LARGEST_NUMBER = 1000000000;
 
 struct Node {
     int64_t level = 0;
