@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pattern readers of the library tool: the first byte chooses RLE,
-// plaintext, Life 1.06, Life 1.05, an apgcode or the choice of reader by
-// the first line, the rest is the file (or the code).
+// plaintext, Life 1.06, Life 1.05, an apgcode, the choice of reader by the
+// first line, macrocell, or a file's bytes that may be gzip; the rest is
+// the file (or the code).
 //
 // Beyond not faulting: a pattern that is read fits the field, its cells lie
 // in its box, in reading order, each once, and the box is theirs. One that
@@ -25,10 +26,16 @@ using Reader = bool (*)(const std::string&, const std::string&, Pattern&, std::s
 bool parse_by_first_line(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
     return parse_pattern(text, source, PatternFormat::RLE, pattern, error);
 }
-// The first three keep the choice bytes of the seeds written before the others.
-constexpr Reader READERS[] = {parse_rle, parse_plaintext, parse_life106, parse_life105, parse_apgcode,
-                              parse_by_first_line};
-const char* const SOURCES[] = {"fuzz.rle", "fuzz.cells", "fuzz.lif", "fuzz-105.lif", "apgcode:fuzz", "fuzz"};
+// A file's bytes, gzip or not, with a smaller bound on what is inflated so
+// that each run stays quick.
+bool parse_file_bytes(const std::string& bytes, const std::string& source, Pattern& pattern, std::string& error) {
+    return parse_pattern_bytes(bytes, source, PatternFormat::RLE, pattern, error, size_t{1} << 20);
+}
+// New readers go at the end, so that the seeds keep their choice bytes.
+constexpr Reader READERS[] = {parse_rle,           parse_plaintext, parse_life106,   parse_life105,
+                              parse_apgcode,       parse_by_first_line, parse_macrocell, parse_file_bytes};
+const char* const SOURCES[] = {"fuzz.rle", "fuzz.cells", "fuzz.lif", "fuzz-105.lif", "apgcode:fuzz", "fuzz",
+                               "fuzz.mc",  "fuzz.rle.gz"};
 constexpr size_t READER_COUNT = sizeof READERS / sizeof READERS[0];
 
 void check_pattern(const Pattern& pattern) {

@@ -44,6 +44,8 @@ public:
         if (i == number_at)
             return fail("expected the " + std::string(what) + " after " + std::string(kind) + ", as in " +
                         std::string(kind) + "4_");
+        // Nothing repeats after no generations: xp0 and xq0 are slips.
+        if (kind != "xs" && number == 0) return fail("a period of 0 (a period is 1 or more)");
         if (i == code_.size() || code_[i] != '_')
             return fail("expected '_' after " + code_.substr(0, i) + ", before the cells");
         if (++i == code_.size()) return fail("no cells after '_'");

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Life 1.05, the .lif of older collections: "#Life 1.05", then #D lines of
-// description, #N (Life's own rule) or #R with the rule written survival
-// first (23/3), and blocks of rows of '.' dead and '*' live, each block
+// description, #N (Life's own rule) or #R with the rule, usually written
+// survival first (23/3), and blocks of rows of '.' dead and '*' live, each block
 // opened by "#P X Y", the place of its top left measured from the middle of
 // the pattern. Rows before any #P start at 0 0; blank lines are no rows.
 #include <string_view>
+#include <vector>
 
+#include "tools/life_rules.h"
 #include "tools/pattern_cells.h"
 #include "tools/pattern_formats.h"
 
@@ -41,7 +43,8 @@ bool parse_life105(const std::string& text, const std::string& source, Pattern& 
     bool header_seen = false;
     int64_t left = 0;  // of the rows of the block being read
     int64_t row = 0;
-    for (const TextLine& line : split_lines(text)) {
+    const std::vector<TextLine> lines = split_lines(text);
+    for (const TextLine& line : lines) {
         const std::string_view content = without_trailing_blanks(line.text);
         if (!header_seen) {
             if (trim(content).empty()) continue;
@@ -51,6 +54,7 @@ bool parse_life105(const std::string& text, const std::string& source, Pattern& 
                 return false;
             }
             header_seen = true;
+            if (!check_life_rule_lines(lines, source, error)) return false;
             continue;
         }
         if (content.empty()) continue;
@@ -61,16 +65,8 @@ bool parse_life105(const std::string& text, const std::string& source, Pattern& 
             }
             continue;
         }
-        if (content.starts_with("#R")) {
-            const std::string_view rule = trim(content.substr(2));
-            if (!names_life(rule)) {
-                error = error_at(source, line.number, 1,
-                                 "rule " + std::string(rule) + " is not Life (23/3, Life's own rule)");
-                return false;
-            }
-            continue;
-        }
-        // #N is Life's own rule; #D, #C and the rest describe the pattern.
+        // #N is Life's own rule and #R another, read before the cells; #D,
+        // #C and the rest describe the pattern.
         if (content.starts_with('#')) continue;
         for (size_t i = 0; i < content.size(); ++i) {
             const char c = content[i];

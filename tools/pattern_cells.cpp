@@ -67,12 +67,11 @@ std::vector<TextLine> split_lines(std::string_view text) {
     int number = 1;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back({number++, line});
-        start = end + 1;
+        lines.push_back({number++, text.substr(start, end - start)});
+        // CR LF is one line end; CR alone ends the lines of old Mac files.
+        start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
     }
     return lines;
 }
@@ -149,14 +148,6 @@ bool read_signed_number(std::string_view text, size_t& i, int64_t& value) {
     }
     if (negative) value = -value;
     return true;
-}
-
-bool names_life(std::string_view rule) {
-    std::string plain;
-    for (char c : rule)
-        if (c != ' ' && c != '\t') plain += c;
-    plain = lowercase(plain);
-    return plain == "b3/s23" || plain == "23/3";
 }
 
 std::string shown_character(char c) {

@@ -37,7 +37,7 @@ private:
 
 struct TextLine {
     int number;  // from 1
-    std::string_view text;  // without the line end (LF or CR LF)
+    std::string_view text;  // without the line end (LF, CR LF or CR)
 };
 // A byte order mark at the start is passed over.
 std::vector<TextLine> split_lines(std::string_view text);
@@ -64,7 +64,3 @@ std::string too_large_error(const std::string& source, int64_t width, int64_t he
 // An optionally signed decimal of at most 1000000000 (far beyond any
 // field, so that positions never overflow) at text[i]; i moves past it.
 bool read_signed_number(std::string_view text, size_t& i, int64_t& value);
-
-// Life under its usual names, B3/S23 or survival first 23/3, in either case
-// and with blanks anywhere.
-bool names_life(std::string_view rule);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The plaintext and Life 1.06 readers, and the choice of reader by a file's
-// first line or extension. RLE, Life 1.05 and apgcodes have files of their
-// own (rle_reader.cpp, life105_reader.cpp, apgcode_reader.cpp).
+// first line or extension. RLE, Life 1.05, macrocell and apgcodes have files
+// of their own (rle_reader.cpp, life105_reader.cpp, macrocell_reader.cpp,
+// apgcode_reader.cpp), and so has gzip (gzip_text.cpp).
 #include "tools/pattern_formats.h"
 
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "tools/gzip_text.h"
+#include "tools/life_rules.h"
 #include "tools/pattern_cells.h"
 
 bool parse_plaintext(const std::string& text, const std::string& source, Pattern& pattern, std::string& error) {
@@ -47,7 +50,8 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
     if (refuse_blank_text(text, source, error)) return false;
     CellCollector cells;
     bool header_seen = false;
-    for (const TextLine& line : split_lines(text)) {
+    const std::vector<TextLine> lines = split_lines(text);
+    for (const TextLine& line : lines) {
         const std::string_view content = trim(line.text);
         if (!header_seen) {
             if (content.empty()) continue;
@@ -56,6 +60,8 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
                 return false;
             }
             header_seen = true;
+            // Golly reads the rule lines of Life 1.05 here too.
+            if (!check_life_rule_lines(lines, source, error)) return false;
             continue;
         }
         if (content.empty() || content.starts_with('#')) continue;
@@ -100,6 +106,7 @@ PatternFormat format_by_first_line(std::string_view text) {
         const std::string folded = lowercase(first);
         if (folded == "#life 1.05") return PatternFormat::LIFE_105;
         if (folded == "#life 1.06") return PatternFormat::LIFE_106;
+        if (first.starts_with("[M2]")) return PatternFormat::MACROCELL;
         if (first.starts_with('!')) return PatternFormat::PLAINTEXT;
         // RLE's own comment lines: name, comment, author, rule, extensions.
         if (is_rle_header(first) || (first.size() > 1 && first[0] == '#' && std::strchr("CcNOr", first[1]) != nullptr))
@@ -112,7 +119,10 @@ PatternFormat format_by_first_line(std::string_view text) {
 }
 
 PatternFormat format_by_extension(const std::string& path) {
-    const std::string extension = lowercase(std::filesystem::path(path).extension().string());
+    std::filesystem::path name = std::filesystem::path(path).filename();
+    if (lowercase(name.extension().string()) == ".gz") name = name.stem();
+    const std::string extension = lowercase(name.extension().string());
+    if (extension == ".mc") return PatternFormat::MACROCELL;
     if (extension == ".rle") return PatternFormat::RLE;
     if (extension == ".cells") return PatternFormat::PLAINTEXT;
     if (extension == ".lif" || extension == ".life") return PatternFormat::LIFE_106;
@@ -130,6 +140,8 @@ bool parse_pattern(const std::string& text, const std::string& source, PatternFo
         return parse_life105(text, source, pattern, error);
     case PatternFormat::LIFE_106:
         return parse_life106(text, source, pattern, error);
+    case PatternFormat::MACROCELL:
+        return parse_macrocell(text, source, pattern, error);
     case PatternFormat::RLE:
     case PatternFormat::UNKNOWN:
         break;
@@ -140,7 +152,7 @@ bool parse_pattern(const std::string& text, const std::string& source, PatternFo
 bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error) {
     const PatternFormat by_extension = format_by_extension(path);
     if (by_extension == PatternFormat::UNKNOWN) {
-        error = path + ": not a pattern file this tool reads (.rle, .cells, .lif, .life)";
+        error = path + ": not a pattern file this tool reads (.rle, .cells, .lif, .life, .mc, each also .gz)";
         return false;
     }
     std::error_code status;
@@ -158,5 +170,15 @@ bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& e
         error = path + ": cannot be read";
         return false;
     }
-    return parse_pattern(text, path, by_extension, pattern, error);
+    return parse_pattern_bytes(text, path, by_extension, pattern, error, MOST_INFLATED_BYTES);
+}
+
+bool parse_pattern_bytes(const std::string& bytes, const std::string& source, PatternFormat otherwise,
+                         Pattern& pattern, std::string& error, size_t most_inflated) {
+    // As golly does, a file is inflated for what it holds, not for its name.
+    if (!is_gzip(bytes)) return parse_pattern(bytes, source, otherwise, pattern, error);
+    std::string text;
+    pattern = Pattern{};
+    if (!inflate_gzip(bytes, most_inflated, source, text, error)) return false;
+    return parse_pattern(text, source, otherwise, pattern, error);
 }

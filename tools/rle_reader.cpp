@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/life_rules.h"
 #include "tools/pattern_cells.h"
 #include "tools/pattern_formats.h"
 
@@ -19,9 +20,6 @@ namespace {
 
 // Far beyond any field, small enough that positions never overflow.
 constexpr int64_t LARGEST_NUMBER = 1000000000;
-// The bounded grid by which Life programs name this program's field, the
-// 320 x 200 helical ring.
-constexpr std::string_view THIS_FIELD = "t320,200+1";
 
 // Runs can carry the cells of a file far beyond the range of an int. Cut to
 // it, such a place stays outside the field; wrapped, it could land inside.
@@ -89,6 +87,11 @@ private:
     int64_t count_ = 0;
     int count_line_ = 0;
     int count_column_ = 0;
+    // The rule in force: the header's, or a #r line's, whichever came last.
+    bool rule_given_ = false;
+    std::string rule_;
+    int rule_line_ = 0;
+    size_t rule_column_ = 0;
 
     bool fail(int line, size_t column, const std::string& what) {
         error_ = error_at(source_, line, static_cast<int>(column), what);
@@ -104,6 +107,7 @@ private:
             if (first == text.size()) return true;
             body_started_ = true;
             if (is_header(text.substr(first))) return read_header(line, first);
+            if (!check_rule()) return false;
         }
         return read_runs(line);
     }
@@ -120,6 +124,13 @@ private:
         if (text.starts_with("#N") && !name_seen_) {
             name_ = std::string(trim(text.substr(2)));
             name_seen_ = true;
+        }
+        if (text.starts_with("#r")) {
+            // Golly's own rule line; it counts from where it stands.
+            size_t at = hash + 2;
+            const std::string_view rule = rule_word(line.text, at);
+            set_rule(line, at, rule);
+            if (body_started_ && !check_rule()) return false;
         }
         if (text.starts_with("#CXRLE")) {
             const size_t pos = text.find("Pos=");
@@ -161,7 +172,10 @@ private:
             ++i;
             skip_blanks();
             if (key == "rule") {
-                if (!check_rule(line, i)) return false;
+                // A word, as golly reads it: what follows a blank is not the rule.
+                std::string_view rule = rule_word(text, i);
+                if (rule.ends_with(',')) rule.remove_suffix(1);
+                set_rule(line, i, rule);
                 break;
             }
             if (key != "x" && key != "y") return fail(line.number, key_at + 1, "unknown header field '" + key + "'");
@@ -176,6 +190,7 @@ private:
             ++i;
         }
         if (width < 0 || height < 0) return fail(line.number, start + 1, "the header needs both x and y");
+        if (!check_rule()) return false;
         if (width > FIELD_WIDTH || height > FIELD_HEIGHT) {
             error_ = too_large_error(source_, width, height);
             return false;
@@ -186,20 +201,19 @@ private:
         return true;
     }
 
-    // Life under its usual names, on an unbounded plane or on this field.
-    bool check_rule(const TextLine& line, size_t at) {
-        const std::string_view written = trim(line.text.substr(at));
-        std::string rule;
-        for (char c : lowercase(written))
-            if (!is_blank(c)) rule += c;
-        const size_t colon = rule.find(':');
-        if (!names_life(rule.substr(0, colon)))
-            return fail(line.number, at + 1, "rule " + std::string(written) + " is not Life (B3/S23)");
-        if (colon == std::string::npos) return true;
-        if (rule.substr(colon + 1) != THIS_FIELD)
-            return fail(line.number, at + 1,
-                        "rule " + std::string(written) + " names a grid other than this field (B3/S23:T320,200+1)");
-        on_field_rule_ = true;
+    void set_rule(const TextLine& line, size_t at, std::string_view rule) {
+        rule_given_ = true;
+        rule_ = std::string(rule);
+        rule_line_ = line.number;
+        rule_column_ = at + 1;
+    }
+
+    // Life on an unbounded plane or on this field; any other rule is refused.
+    bool check_rule() {
+        const RuleReading reading = rule_given_ ? read_rule(rule_) : RuleReading::LIFE;
+        if (reading != RuleReading::LIFE && reading != RuleReading::LIFE_ON_THIS_FIELD)
+            return fail(rule_line_, rule_column_, rule_refusal(rule_, reading));
+        on_field_rule_ = reading == RuleReading::LIFE_ON_THIS_FIELD;
         return true;
     }
 

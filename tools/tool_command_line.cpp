@@ -20,8 +20,9 @@ const char* const LIBRARY_TOOL_USAGE =
     "  list                         the images in name order: index, live cells, stream bytes, offset\n"
     "  show NAME [-o FILE.png]      the image as text cropped to its live cells, or the field as a PNG\n"
     "  import FILE... [--name NAME] [--at X,Y | --centre]\n"
-    "                               each RLE (.rle), plaintext (.cells) or Life 1.05 or 1.06 (.lif, .life)\n"
-    "                               file as a new image, centred unless --at gives the top left of its box;\n"
+    "                               each RLE (.rle), plaintext (.cells), Life 1.05 or 1.06 (.lif, .life)\n"
+    "                               or macrocell (.mc) file, each also .gz, as a new image, centred\n"
+    "                               unless --at gives the top left of its box;\n"
     "                               - reads standard input, apgcode:CODE the census object (xq4_153);\n"
     "                               a name that is taken gets a suffix (~2), unless --name gave it\n"
     "  export NAME [-o FILE.rle]    the image as RLE of the 320 x 200 ring (rule B3/S23:T320,200+1)\n"
@@ -110,6 +111,8 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
             options[argument] = "";
         } else if (takes_value(argument)) {
             if (i + 1 == arguments.size()) return usage_error(err, argument + " needs a value");
+            // A second value would silently replace the first.
+            if (options.count(argument) != 0) return usage_error(err, argument + " is given twice");
             options[argument] = arguments[++i];
         } else {
             return usage_error(err, "unknown option " + argument);

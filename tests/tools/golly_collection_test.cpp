@@ -5,12 +5,14 @@
 // and run on the ring as golly runs it on its plane for 100 generations
 // while it keeps away from the field's edges; what is larger must be
 // refused as too large, and what golly reads with another rule or grid must
-// be refused. Skipped where the package is not installed.
+// be refused: its plain files, its macrocell files and its compressed ones.
+// Skipped where the package is not installed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,13 +32,15 @@ namespace fs = std::filesystem;
 using Cells = std::vector<std::pair<int, int>>;
 
 const fs::path BGOLLY = "/usr/bin/bgolly";
-const fs::path COLLECTION = "/usr/share/golly/Patterns/Life";
+const fs::path PATTERNS = "/usr/share/golly/Patterns";
+// Life, the large and long-lived Life patterns, and Life's kin of other rules.
+const char* const COLLECTIONS[] = {"Life", "HashLife", "Life-Like"};
 const fs::path RULES = "/usr/share/golly/Rules/";
 constexpr int GENERATIONS = 100;
 
 struct GollyReading {
-    int width = 0;
-    int height = 0;
+    int64_t width = 0;
+    int64_t height = 0;
     std::string rule;
     Cells cells;  // sorted; read only for Life within the field's size
 };
@@ -47,26 +51,83 @@ std::string quoted(const fs::path& path) {
     return out + "'";
 }
 
-// bgolly's output after `generations`: its header, its box, and for a
-// two-state pattern that fits the field its cells ("b", "o", "$", counts).
+// The name without .gz, the extension that says the format.
+std::string inner_name(const fs::path& file) {
+    std::string name = file.filename().string();
+    if (name.ends_with(".gz")) name.resize(name.size() - 3);
+    return name;
+}
+
+bool is_pattern_file(const fs::path& file) {
+    const std::string extension = fs::path(inner_name(file)).extension().string();
+    return extension == ".rle" || extension == ".lif" || extension == ".life" || extension == ".cells" ||
+           extension == ".mc";
+}
+
+// bgolly on the file with each of its algorithms in turn until one reads
+// it: QuickLife (which reads no macrocell and writes none), HashLife, and
+// golly's rule files for rules of more states, such as LifeHistory.
+bool run_bgolly(const fs::path& file, const std::string& arguments, const fs::path& log, bool writes_macrocell) {
+    std::vector<std::string> algorithms;
+    if (!inner_name(file).ends_with(".mc") && !writes_macrocell) algorithms.push_back("QuickLife");
+    algorithms.push_back("HashLife");
+    algorithms.push_back("RuleLoader -s " + quoted(RULES));
+    for (const std::string& algorithm : algorithms) {
+        const std::string command =
+            quoted(BGOLLY) + " -a " + algorithm + " " + arguments + " " + quoted(file) + " >" + quoted(log) + " 2>&1";
+        if (std::system(command.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+// What golly reads: its box (bgolly's "edges" command, which is quick even
+// for the largest trees, where writing them as RLE is not), its rule, and,
+// for a two-state pattern that fits the field, its cells after
+// `generations` ("b", "o", "$", counts).
 bool golly_read(const fs::path& file, int generations, const fs::path& work, GollyReading& reading) {
+    reading = GollyReading{};
+    const fs::path log = work / "golly.log";
     const fs::path output = work / "golly.rle";
+    bool fits = true;
+    if (generations == 0) {
+        const fs::path script = work / "edges.txt";
+        std::ofstream(script) << "edges\n";
+        if (!run_bgolly(file, "--exec " + quoted(script), log, false)) return false;
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line) && !line.starts_with("Bounding box ")) {
+        }
+        line.erase(std::remove(line.begin(), line.end(), ','), line.end());
+        long long left = 0, top = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "Bounding box %lld %lld .. %lld %lld", &left, &top, &right, &bottom) != 4)
+            return false;
+        reading.width = std::max(0LL, right - left + 1);
+        reading.height = std::max(0LL, bottom - top + 1);
+        fits = reading.width <= 320 && reading.height <= 200;
+    }
+    if (!fits) {
+        // The rule alone, from the #R line of the tree golly writes.
+        const fs::path tree = work / "golly.mc";
+        fs::remove(tree);
+        if (!run_bgolly(file, "-q -q -m 0 -o " + quoted(tree), log, true)) return false;
+        std::ifstream in(tree);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("#R ")) reading.rule = line.substr(3);
+        return !reading.rule.empty();
+    }
     fs::remove(output);
-    const std::string command = quoted(BGOLLY) + " -q -q -m " + std::to_string(generations) + " -o " +
-                                quoted(output) + " " + quoted(file) + " >/dev/null 2>&1";
-    // Rules of more states, such as LifeHistory, come from golly's rule files.
-    const std::string with_rule_files = quoted(BGOLLY) + " -q -q -a RuleLoader -s " + quoted(RULES) + " -m " +
-                                        std::to_string(generations) + " -o " + quoted(output) + " " + quoted(file) +
-                                        " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && std::system(with_rule_files.c_str()) != 0) return false;
+    if (!run_bgolly(file, "-q -q -m " + std::to_string(generations) + " -o " + quoted(output), log, false))
+        return false;
     std::ifstream in(output);
     std::string line;
     while (std::getline(in, line) && line.starts_with('#')) {
     }
-    reading = GollyReading{};
     char rule[256] = "";
-    if (std::sscanf(line.c_str(), "x = %d, y = %d, rule = %255s", &reading.width, &reading.height, rule) != 3)
-        return false;
+    long long width = 0;
+    long long height = 0;
+    if (std::sscanf(line.c_str(), "x = %lld, y = %lld, rule = %255s", &width, &height, rule) != 3) return false;
+    reading.width = width;
+    reading.height = height;
     reading.rule = rule;
     if (reading.rule != "B3/S23" || reading.width > 320 || reading.height > 200) return true;
     int x = 0;
@@ -145,16 +206,14 @@ protected:
 };
 
 TEST_F(GollyCollection, ImportsWhatGollyReadsAsLifeThatFitsAndRefusesTheRest) {
-    if (!fs::exists(BGOLLY) || !fs::is_directory(COLLECTION))
+    if (!fs::exists(BGOLLY) || !fs::is_directory(PATTERNS / "Life"))
         GTEST_SKIP() << "Debian's golly package is not installed (scripts/install-deps --with-golly)";
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(COLLECTION)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".rle" || extension == ".lif" || extension == ".life" || extension == ".cells")
-            files.push_back(entry.path());
-    }
+    for (const char* collection : COLLECTIONS)
+        for (const auto& entry : fs::recursive_directory_iterator(PATTERNS / collection))
+            if (entry.is_regular_file() && is_pattern_file(entry.path())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GT(files.size(), 100u) << "the collection is not where it was";
+    ASSERT_GT(files.size(), 180u) << "the collection is not where it was";
 
     int imported = 0;
     int too_large = 0;
@@ -184,7 +243,7 @@ TEST_F(GollyCollection, ImportsWhatGollyReadsAsLifeThatFitsAndRefusesTheRest) {
         }
         ASSERT_TRUE(read) << error;
         ++imported;
-        ++formats[file.extension().string()];
+        ++formats[fs::path(inner_name(file)).extension().string() + (file.extension() == ".gz" ? ".gz" : "")];
         Cells ours = pattern.cells;
         std::sort(ours.begin(), ours.end());
         EXPECT_EQ(ours, golly.cells);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "library/library_files.h"
+#include "tests/support/gzip_bytes.h"
 #include "tests/support/library_bytes.h"
 #include "tests/support/library_files_fixture.h"
 #include "tests/support/png_reader.h"
@@ -254,6 +255,16 @@ TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
         {"a malformed apgcode", {"import", "apgcode:xq4_15!"},
          "apgcode:xq4_15!: character 7: unexpected character '!'"},
         {"an apgcode of nothing", {"import", "apgcode:xs0_0"}, "apgcode:xs0_0: no live cells"},
+        {"an apgcode of period 0", {"import", "apgcode:xq0_153"}, "apgcode:xq0_153: a period of 0"},
+        {"an apgcode with a line end inside", {"import", "apgcode:xq4_1\n53"},
+         "apgcode:xq4_1\\x0A53: character 6: unexpected character byte 0x0A"},
+        {"--name given twice", {"import", glider, "--name", "a", "--name", "b"}, "--name is given twice"},
+        {"--at given twice", {"import", glider, "--at", "1,1", "--at", "2,2"}, "--at is given twice"},
+        {"a rule line of another rule before the header",
+         {"import", write("highlife.rle", "#r B36/S23\nx = 3, y = 3\nbo$2bo$3o!\n")},
+         "highlife.rle:1:4: rule B36/S23 is not Life (B3/S23)"},
+        {"Life 1.06 of another rule", {"import", write("rule.lif", "#Life 1.06\n#R 34/34\n0 0\n1 0\n")},
+         "rule.lif:2:1: rule 34/34 is not Life (23/3, Life's own rule)"},
         {"empty standard input", {"import", "-"}, "standard input: the file is empty"},
         {"--name for several patterns", {"import", glider, glider, "--name", "two"},
          "--name names one image, but import was given 2"},
@@ -318,6 +329,13 @@ TEST_F(LibraryToolImport, ANameTakenGetsTheSmallestFreeSuffixAndIsSaid) {
     }
 }
 
+TEST_F(LibraryToolImport, APastedApgcodeBringsNoLineEndIntoItsName) {
+    const ToolRun run = tool({"import", "apgcode:xq4_153\n"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Imported \"xq4_153\": 5 live cells, 3 x 3 at 158,98\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"xq4_153"});
+}
+
 TEST_F(LibraryToolImport, StandardInputIsReadInTheFormatItsFirstLineNames) {
     struct Case {
         const char* what;
@@ -331,6 +349,8 @@ TEST_F(LibraryToolImport, StandardInputIsReadInTheFormatItsFirstLineNames) {
         {"plaintext rows alone", ".O.\n..O\nOOO\n", "stdin"},
         {"Life 1.05", "#Life 1.05\n#P -1 -1\n.*\n..*\n***\n", "stdin"},
         {"Life 1.06", "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n", "stdin"},
+        {"macrocell", "[M2] (golly 3.3)\n$$..*$...*$.***$$$$\n4 1 0 0 0\n", "stdin"},
+        {"compressed RLE", gzip_of(GLIDER_RLE), "Glider"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

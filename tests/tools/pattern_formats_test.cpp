@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/gzip_bytes.h"
 #include "tests/support/library_bytes.h"
 #include "tools/pattern_formats.h"
 
@@ -32,6 +33,34 @@ Picture picture_of(const Pattern& pattern) {
 const Picture GLIDER = {".O.", "..O", "OOO"};
 
 using Parser = bool (*)(const std::string&, const std::string&, Pattern&, std::string&);
+
+// Macrocell node lines for a chain from a leaf up to `top`: each node holds
+// the one below in the corner given (0 NW, 3 SE), so the leaf's cells end
+// up in that corner of the chain's last node, whose number is returned.
+int chain(std::string& lines, int& count, const std::string& leaf, int corner, int top) {
+    lines += leaf + "\n";
+    int below = ++count;
+    for (int level = 4; level <= top; ++level) {
+        std::string children[4] = {"0", "0", "0", "0"};
+        children[corner] = std::to_string(below);
+        lines += std::to_string(level) + " " + children[0] + " " + children[1] + " " + children[2] + " " +
+                 children[3] + "\n";
+        below = ++count;
+    }
+    return below;
+}
+
+// A root of `level` holding a chain of cells in its NW corner's SE corner
+// and one in its SE corner's NW corner: two cells diagonally across the
+// middle of a square of 2^level cells. With `apart`, both chains end in
+// their node's NW corner instead.
+std::string tree_across_the_middle(int level, bool apart) {
+    std::string lines = "[M2] (golly 3.3)\n";
+    int count = 0;
+    const int west = chain(lines, count, "$$$$$$$.......*", apart ? 0 : 3, level - 1);
+    const int east = chain(lines, count, "*", 0, level - 1);
+    return lines + std::to_string(level) + " " + std::to_string(west) + " 0 0 " + std::to_string(east) + "\n";
+}
 
 struct ReadCase {
     const char* what;
@@ -73,6 +102,42 @@ TEST(PatternFormatsReaders, ReadTheTrickyPartsOfEachFormat) {
          "#life 1.05\r\n#N\n*\n\n*.*  \n#P 1 -1\n*\n#P\n.*\n", {".O.", "OO.", "O.O"}, ""},
         {"Life 1.05 rule written as B3/S23, blocks that overlap", parse_life105,
          "#Life 1.05\n#R B3/S23\n#P 0 0\n*.*\n#P 0 0\n.*\n", {"OOO"}, ""},
+        {"RLE rule spelled without the slash", parse_rle, "x = 3, y = 3, rule = B3S23\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE rule survival first, in lower case", parse_rle, "x = 3, y = 3, rule = s23/b3\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE rule with its digits in another order", parse_rle, "x = 3, y = 3, rule = B3/S32\nbo$2bo$3o!", GLIDER,
+         ""},
+        {"RLE rule in the old form, digits out of order", parse_rle, "x = 3, y = 3, rule = 32/3\nbo$2bo$3o!",
+         GLIDER, ""},
+        {"RLE rule naming every neighbourhood by Hensel's letters", parse_rle,
+         "x = 3, y = 3, rule = B3/S2cekain3\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE rule followed by words, which golly passes over", parse_rle,
+         "x = 3, y = 3, rule = B3/S23 (Conway)\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE rule line of Life before the header", parse_rle, "#r b3s23\nx = 3, y = 3\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE header rule outweighs an earlier rule line", parse_rle,
+         "#r B36/S23\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!", GLIDER, ""},
+        {"RLE with CR line ends", parse_rle, "#N Glider\rx = 3, y = 3\rbo$2bo$\r3o!\r", GLIDER, "Glider"},
+        {"RLE with all three line ends", parse_rle, "#N Glider\rx = 3, y = 3\r\nbo$2bo$\n3o!", GLIDER, "Glider"},
+        {"plaintext with CR line ends", parse_plaintext, "!Name: Glider\r.O.\r..O\rOOO\r", GLIDER, "Glider"},
+        {"Life 1.06 with CR line ends and Life's rule", parse_life106,
+         "#Life 1.06\r#R B3/S23\r0 -1\r1 0\r-1 1\r0 1\r1 1\r", GLIDER, ""},
+        {"Life 1.05 with CR line ends, #N after another rule", parse_life105,
+         "#Life 1.05\r#R 34/34\r#N\r#P -1 -1\r.*\r..*\r***\r", GLIDER, ""},
+        {"Life 1.05 on this field's ring", parse_life105, "#Life 1.05\n#R B3/S23:T320,200+1\n.*\n..*\n***\n",
+         GLIDER, ""},
+        {"macrocell of a leaf in a node", parse_macrocell,
+         "[M2] (golly 3.3)\n#R B3/S23\n#C a glider\n$$..*$...*$.***$$$$\n4 1 0 0 0\n", GLIDER, ""},
+        {"macrocell across the middle of its root", parse_macrocell,
+         "[M2] (golly 2.0)\n$$$$$$$.......*\n4 0 0 0 1\n*\n4 3 0 0 0\n5 2 0 0 4\n", {"O.", ".O"}, ""},
+        {"macrocell with CR line ends, #G, blank lines and an empty node", parse_macrocell,
+         "[M2] (golly 2.0)\r#G 100\r\r*\r4 1 0 0 0\r4 0 0 0 0\r5 2 3 0 0\r", {"O"}, ""},
+        {"macrocell node lines with extra blanks and a sixth number, as golly passes over", parse_macrocell,
+         "[M2]\n*\n4  1 0 0 0 7\n", {"O"}, ""},
+        {"macrocell of Life's rule in another spelling, on this field's ring", parse_macrocell,
+         "[M2]\n#R b3s23:T320,200+1\n*\n4 1 1 0 0\n", {"O.......O"}, ""},
+        {"macrocell of a tree 200 levels deep, its cells across the middle", parse_macrocell,
+         tree_across_the_middle(200, false), {"O.", ".O"}, ""},
+        {"macrocell of a tree 62 levels deep, just above the exact boxes", parse_macrocell,
+         tree_across_the_middle(62, false), {"O.", ".O"}, ""},
         {"apgcode of a spaceship", parse_apgcode, "xq4_153", {"OOO", "..O", ".O."}, "xq4_153"},
         {"apgcode over two strips with runs of empty columns", parse_apgcode, "xp2_1w1x1y01zy31", 
          {"O..O...O....O", ".............", ".............", ".............", ".............", ".......O....."},
@@ -109,6 +174,68 @@ TEST(PatternFormatsReaders, RefuseWhatIsNotALifePatternOfThisFieldInOneLine) {
          "t:1:22: rule B36/S23 is not Life (B3/S23)"},
         {"Life on another grid", parse_rle, "x = 1, y = 1, rule = B3/S23:T100,100\no!",
          "t:1:22: rule B3/S23:T100,100 names a grid other than this field (B3/S23:T320,200+1)"},
+        {"a rule line of another rule before the header", parse_rle, "#r 34/34\nx = 3, y = 3\nbo$2bo$3o!",
+         "t:1:4: rule 34/34 is not Life (B3/S23)"},
+        {"a rule line of another rule and no header", parse_rle, "#r B36/S23\nbo$2bo$3o!",
+         "t:1:4: rule B36/S23 is not Life (B3/S23)"},
+        {"a rule line of another rule after the header", parse_rle,
+         "x = 3, y = 3, rule = B3/S23\n#r B36/S23\nbo$2bo$3o!", "t:2:4: rule B36/S23 is not Life (B3/S23)"},
+        {"a rule line that names nothing", parse_rle, "#r\nbo$2bo$3o!", "t:1:3: an empty rule is not Life (B3/S23)"},
+        {"a rule of more states, named before its cells", parse_rle, "x = 2, y = 1, rule = LifeHistory\n2A!",
+         "t:1:22: rule LifeHistory is not Life (B3/S23)"},
+        {"a rule with blanks, read to its first blank as golly reads it", parse_rle,
+         "x = 1, y = 1, rule = B3 / S23\no!", "t:1:22: rule B3 is not Life (B3/S23)"},
+        {"an empty rule in the header", parse_rle, "x = 1, y = 1, rule = \no!",
+         "t:1:22: an empty rule is not Life (B3/S23)"},
+        {"a rule with some neighbourhoods of a count", parse_rle, "x = 1, y = 1, rule = B3/S2-a3\no!",
+         "t:1:22: rule B3/S2-a3 is not Life (B3/S23)"},
+        {"the ring of another shift", parse_rle, "x = 1, y = 1, rule = B3/S23:T320,200+2\no!",
+         "t:1:22: rule B3/S23:T320,200+2 names a grid other than this field (B3/S23:T320,200+1)"},
+        {"an RLE with CR line ends cut short", parse_rle, "x = 2, y = 3\r2o$2o\r$o",
+         "t:3:3: the pattern ends without its closing '!' (is the file cut short?)"},
+        {"Life 1.06 with another rule", parse_life106, "#Life 1.06\n#R 34/34\n0 0\n",
+         "t:2:1: rule 34/34 is not Life (23/3, Life's own rule)"},
+        {"Life 1.05 whose last rule line is another rule", parse_life105, "#Life 1.05\n#N\n#R 34/34\n#P 0 0\n*\n",
+         "t:3:1: rule 34/34 is not Life (23/3, Life's own rule)"},
+        {"Life 1.05 with a rule line after its cells", parse_life105, "#Life 1.05\n#P 0 0\n**\n#R B36/S23\n",
+         "t:4:1: rule B36/S23 is not Life (23/3, Life's own rule)"},
+        {"Life 1.05 on another grid", parse_life105, "#Life 1.05\n#R 23/3:T10,10\n*\n",
+         "t:2:1: rule 23/3:T10,10 names a grid other than this field (B3/S23:T320,200+1)"},
+        {"macrocell without its first line", parse_macrocell, "*\n4 1 0 0 0\n",
+         "t:1:1: not a two-state macrocell file: its first line is '*'"},
+        {"macrocell of another rule", parse_macrocell, "[M2]\n#R B36/S23\n*\n4 1 0 0 0\n",
+         "t:2:4: rule B36/S23 is not Life (B3/S23)"},
+        {"macrocell of more states, named by its rule", parse_macrocell,
+         "[M2] (golly 2.0)\n#R JvN29\n1 0 1 1 0\n2 1 0 0 1\n", "t:2:4: rule JvN29 is not Life (B3/S23)"},
+        {"macrocell of more states", parse_macrocell, "[M2] (golly 2.0)\n1 0 1 1 0\n2 1 0 0 1\n",
+         "t:2:1: a node of level 1: the tree has more states than Life's two (or is of another rule)"},
+        {"a node that holds a later node", parse_macrocell, "[M2]\n*\n4 1 0 0 2\n",
+         "t:3:1: node 2 refers to node 2, which does not come before it"},
+        {"a node that holds a node of the wrong level", parse_macrocell, "[M2]\n*\n4 1 0 0 0\n6 0 0 0 2\n",
+         "t:4:1: node 3 of level 6 holds node 2 of level 4, not 5"},
+        {"a node of a leaf's level", parse_macrocell, "[M2]\n*\n3 1 0 0 0\n",
+         "t:3:1: a node of level 3 (a node holds 16 x 16 cells or more: level 4 up)"},
+        {"a leaf wider than 8 cells", parse_macrocell, "[M2]\n........*\n4 1 0 0 0\n",
+         "t:2:9: a live cell outside the leaf's 8 x 8 cells"},
+        {"a leaf taller than 8 cells", parse_macrocell, "[M2]\n$$$$$$$$*\n4 1 0 0 0\n",
+         "t:2:9: a live cell outside the leaf's 8 x 8 cells"},
+        {"a leaf with a stray character", parse_macrocell, "[M2]\n*$x\n4 1 1 1 1\n",
+         "t:2:3: unexpected character 'x' in a leaf (. is dead, * is live, $ ends a row)"},
+        {"a node line cut short", parse_macrocell, "[M2]\n*\n4 1 1 1\n",
+         "t:3:8: expected a node: LEVEL NW NE SW SE, five numbers"},
+        {"a line that is no node", parse_macrocell, "[M2]\n*\nx = 1\n",
+         "t:3:1: unexpected character 'x' (a node is a leaf of . * $ or LEVEL NW NE SW SE)"},
+        {"a tree of leaves alone", parse_macrocell, "[M2]\n*\n", "t: the tree has no node above its leaves"},
+        {"a tree of empty nodes", parse_macrocell, "[M2]\n*\n4 0 0 0 0\n", "t: no live cells"},
+        {"a macrocell header alone", parse_macrocell, "[M2] (golly 3.3)\n#R B3/S23\n", "t: no live cells"},
+        {"an empty macrocell file", parse_macrocell, "\n", "t: the file is empty"},
+        {"a tree wider than the field", parse_macrocell,
+         "[M2]\n*\n4 1 0 0 0\n5 2 0 0 0\n6 3 0 0 0\n7 4 0 0 0\n8 5 0 0 0\n9 6 0 0 0\n10 7 7 0 0\n",
+         "t: 513 x 1 does not fit the 320 x 200 field"},
+        {"a tree 200 levels deep, its cells far apart", parse_macrocell, tree_across_the_middle(200, true),
+         "t: a pattern more than 2305843009213693952 cells across and down does not fit the 320 x 200 field"},
+        {"an apgcode of period 0", parse_apgcode, "xp0_33", "t: a period of 0 (a period is 1 or more)"},
+        {"a spaceship's apgcode of period 0", parse_apgcode, "xq0_153", "t: a period of 0 (a period is 1 or more)"},
         {"a header wider than the field", parse_rle, "x = 400, y = 10\no!", "t: 400 x 10 does not fit the 320 x 200 field"},
         {"cells wider than the field", parse_rle, "o319bo!", "t: 321 x 1 does not fit the 320 x 200 field"},
         {"cells taller than the field", parse_rle, "o200$o!", "t: 1 x 201 does not fit the 320 x 200 field"},
@@ -257,6 +384,72 @@ TEST_F(PatternFormatsFiles, TheFirstLineOutweighsTheExtension) {
     EXPECT_EQ(picture_of(pattern), GLIDER);
 }
 
+TEST_F(PatternFormatsFiles, CompressedFilesAreReadInTheFormatOfWhatTheyHold) {
+    const std::string rle = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+    const std::string compressed_rle = gzip_of(rle);
+    const std::pair<const char*, std::string> files[] = {
+        {"glider.rle.gz", compressed_rle},
+        {"glider.RLE.GZ", compressed_rle},
+        {"glider.cells.gz", gzip_of("!Name: Glider\n.O.\n..O\nOOO\n")},
+        {"glider.lif.gz", gzip_of("#Life 1.06\n#N\n1 0\n2 1\n0 2\n1 2\n2 2\n")},
+        {"glider.life.gz", gzip_of("#Life 1.05\n#N Glider\n#P -1 -1\n.*\n..*\n***\n")},
+        {"glider.mc.gz", gzip_of("[M2] (golly 3.3)\n#R B3/S23\n$$..*$...*$.***$$$$\n4 1 0 0 0\n")},
+        // The first line still outweighs the name, inside as outside.
+        {"macrocell-inside.rle.gz", gzip_of("[M2] (golly 3.3)\n$$..*$...*$.***$$$$\n4 1 0 0 0\n")},
+        // gzip appends a file as a second member; golly reads on.
+        {"two-members.rle.gz", gzip_of(rle.substr(0, 20)) + gzip_of(rle.substr(20))},
+        {"trailing-bytes.rle.gz", compressed_rle + "\n\n"},
+        // Golly's own collection has a .rle.gz that was never compressed.
+        {"not-compressed.rle.gz", rle},
+        // And golly inflates a file for what it holds, whatever its name.
+        {"compressed.rle", compressed_rle},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Pattern pattern;
+        std::string error;
+        ASSERT_TRUE(read_pattern_file(write(name, bytes), pattern, error)) << error;
+        EXPECT_EQ(picture_of(pattern), GLIDER);
+    }
+}
+
+TEST_F(PatternFormatsFiles, CompressedFilesThatAreDamagedOrTooLargeAreRefusedInOneLine) {
+    const std::string compressed = gzip_of("x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n");
+    std::string damaged = compressed;
+    damaged[12] = static_cast<char>(damaged[12] ^ 0x55);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string error;  // after "t: "
+    };
+    const Case cases[] = {
+        {"cut short", compressed.substr(0, compressed.size() / 2),
+         "the compressed data ends early (is the file cut short?)"},
+        {"damaged", damaged, "the compressed data is damaged"},
+        {"a pattern that fits inside far too many bytes", gzip_of("#C " + std::string(5000, ' ') + "\no!"),
+         "more than 4096 bytes once inflated, far more than a pattern of the field needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pattern pattern;
+        std::string error;
+        EXPECT_FALSE(parse_pattern_bytes(c.bytes, "t", PatternFormat::RLE, pattern, error, 4096));
+        EXPECT_TRUE(error.starts_with("t: " + c.error)) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    // Within the bound it is read, and a file of 1000 times its size
+    // inflates only as far as the bound before it is refused.
+    Pattern pattern;
+    std::string error;
+    EXPECT_TRUE(parse_pattern_bytes(gzip_of("#C " + std::string(3000, ' ') + "\no!"), "t", PatternFormat::RLE,
+                                    pattern, error, 4096))
+        << error;
+    const std::string bomb = gzip_of(std::string(64 << 20, '\n') + "o!");
+    EXPECT_LT(bomb.size(), 100000u);
+    EXPECT_FALSE(parse_pattern_bytes(bomb, "t", PatternFormat::RLE, pattern, error, 1 << 20));
+    EXPECT_EQ(error, "t: more than 1 MiB once inflated, far more than a pattern of the field needs");
+}
+
 TEST_F(PatternFormatsFiles, FilesThatCannotBeReadAreNamedInTheError) {
     Pattern pattern;
     std::string error;
@@ -267,7 +460,11 @@ TEST_F(PatternFormatsFiles, FilesThatCannotBeReadAreNamedInTheError) {
     EXPECT_EQ(error, (dir / "folder.rle").string() + ": is a directory");
     const std::string text_file = write("glider.txt", "bo$2bo$3o!");
     EXPECT_FALSE(read_pattern_file(text_file, pattern, error));
-    EXPECT_EQ(error, text_file + ": not a pattern file this tool reads (.rle, .cells, .lif, .life)");
+    EXPECT_EQ(error, text_file + ": not a pattern file this tool reads (.rle, .cells, .lif, .life, .mc, each also .gz)");
+    const std::string compressed_text = write("glider.txt.gz", gzip_of("bo$2bo$3o!"));
+    EXPECT_FALSE(read_pattern_file(compressed_text, pattern, error));
+    EXPECT_EQ(error,
+              compressed_text + ": not a pattern file this tool reads (.rle, .cells, .lif, .life, .mc, each also .gz)");
     const std::string bad = write("bad.rle", "#N bad\nx = 2, y = 1\no?!\n");
     EXPECT_FALSE(read_pattern_file(bad, pattern, error));
     EXPECT_EQ(error, bad + ":3:2: unexpected character '?'");
