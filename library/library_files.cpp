@@ -782,6 +782,14 @@ bool read_chosen_image(uint8_t chosen, PatternEntry* entry) {
     return read_image(*entry);
 }
 
+bool read_image_in_turn(uint8_t position, PatternEntry* entry) {
+    library_error[0] = 0;
+    const LibraryLock lock;
+    if (!lock.held || read_again(false) == IndexRead::FAILED || pattern_count == 0) return false;
+    *entry = pattern_table[position % pattern_count];
+    return read_image(*entry);
+}
+
 bool read_image(PatternEntry entry) {
     library_error[0] = 0;
     if (entry.length == 0) return true;

@@ -84,6 +84,11 @@ bool read_image(PatternEntry entry);
 // Reads image `index` of pattern_table as the library now holds it into
 // image_buffer; *entry is its record in the fresh table.
 bool read_chosen_image(uint8_t index, PatternEntry* entry);
+// Image `position` (modulo the number of images) of the library as it now
+// stands on disk, read again under the lock as for a chosen image, into
+// image_buffer; *entry is its record in the fresh table. False for an empty
+// library or one that cannot be read: the caller then shows nothing new.
+bool read_image_in_turn(uint8_t position, PatternEntry* entry);
 // Gives image `index` the first 13 bytes of name, in the table (which is not
 // sorted again) and in the index file.
 bool rename_image(uint8_t index, const char* name);
