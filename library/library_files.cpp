@@ -656,6 +656,26 @@ void locate_library_in(const char* directory) {
 
 const char* library_directory() { return directory_path.c_str(); }
 
+void keep_library_view(LibraryView* view) {
+    view->directory = directory_path;
+    std::copy(pattern_table, pattern_table + PATTERN_CAPACITY, view->table);
+    view->count = pattern_count;
+    std::copy(file_records, file_records + PATTERN_CAPACITY, view->records);
+    view->record_count = file_record_count;
+    view->known = index_known;
+    view->holds_more = index_holds_more;
+}
+
+void restore_library_view(const LibraryView& view) {
+    locate_library_in(view.directory.c_str());
+    std::copy(view.table, view.table + PATTERN_CAPACITY, pattern_table);
+    pattern_count = view.count;
+    std::copy(view.records, view.records + PATTERN_CAPACITY, file_records);
+    file_record_count = view.record_count;
+    index_known = view.known;
+    index_holds_more = view.holds_more;
+}
+
 bool load_index() {
     library_error[0] = 0;
     const LibraryLock lock;
