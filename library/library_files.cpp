@@ -367,32 +367,10 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
 
 // The library in memory as it was before read_again, put back when the
 // files could not be read again: nothing is known to have changed then.
-struct Remembered {
-    PatternEntry table[PATTERN_CAPACITY];
-    uint8_t count;
-    PatternEntry records[PATTERN_CAPACITY];
-    int record_count;
-    bool known;
-    bool holds_more;
-} remembered;
+LibraryView remembered;
 
-void remember_library() {
-    std::copy(pattern_table, pattern_table + PATTERN_CAPACITY, remembered.table);
-    remembered.count = pattern_count;
-    std::copy(file_records, file_records + PATTERN_CAPACITY, remembered.records);
-    remembered.record_count = file_record_count;
-    remembered.known = index_known;
-    remembered.holds_more = index_holds_more;
-}
-
-void put_library_back() {
-    std::copy(remembered.table, remembered.table + PATTERN_CAPACITY, pattern_table);
-    pattern_count = remembered.count;
-    std::copy(remembered.records, remembered.records + PATTERN_CAPACITY, file_records);
-    file_record_count = remembered.record_count;
-    index_known = remembered.known;
-    index_holds_more = remembered.holds_more;
-}
+void remember_library() { keep_library_view(&remembered); }
+void put_library_back() { restore_library_view(remembered); }
 
 // Another process may have changed the files since this one last read them,
 // so every change, every read of a chosen image and every list to choose
@@ -657,6 +635,26 @@ void locate_library_in(const char* directory) {
 
 const char* library_directory() { return directory_path.c_str(); }
 
+void keep_library_view(LibraryView* view) {
+    view->directory = directory_path;
+    std::copy(pattern_table, pattern_table + PATTERN_CAPACITY, view->table);
+    view->count = pattern_count;
+    std::copy(file_records, file_records + PATTERN_CAPACITY, view->records);
+    view->record_count = file_record_count;
+    view->known = index_known;
+    view->holds_more = index_holds_more;
+}
+
+void restore_library_view(const LibraryView& view) {
+    if (view.directory != directory_path) locate_library_in(view.directory.c_str());
+    std::copy(view.table, view.table + PATTERN_CAPACITY, pattern_table);
+    pattern_count = view.count;
+    std::copy(view.records, view.records + PATTERN_CAPACITY, file_records);
+    file_record_count = view.record_count;
+    index_known = view.known;
+    index_holds_more = view.holds_more;
+}
+
 bool load_index() {
     library_error[0] = 0;
     const LibraryLock lock;
@@ -780,6 +778,14 @@ bool read_chosen_image(uint8_t chosen, PatternEntry* entry) {
     uint8_t index = 0;
     if (!lock.held || !read_again_and_find(chosen, false, &index)) return false;
     *entry = pattern_table[index];
+    return read_image(*entry);
+}
+
+bool read_image_in_turn(uint8_t position, PatternEntry* entry) {
+    library_error[0] = 0;
+    const LibraryLock lock;
+    if (!lock.held || read_again(false) == IndexRead::FAILED || pattern_count == 0) return false;
+    *entry = pattern_table[position % pattern_count];
     return read_image(*entry);
 }
 

@@ -70,6 +70,24 @@ bool load_index();
 enum class LibraryReread { FRESH, DAMAGED, KEPT };
 LibraryReread reread_library();
 
+// What this process holds of the library it last read: where it is, the
+// table, the index's records as read. Code that runs in this process on the
+// program's behalf but as another program would (the web page imports
+// through the library tool's commands) keeps the program's view aside and
+// puts it back after, so that to the program its change is one another
+// program made, which every act on an image finds again.
+struct LibraryView {
+    std::string directory;
+    PatternEntry table[PATTERN_CAPACITY];
+    uint8_t count;
+    PatternEntry records[PATTERN_CAPACITY];
+    int record_count;
+    bool known;
+    bool holds_more;
+};
+void keep_library_view(LibraryView* view);
+void restore_library_view(const LibraryView& view);
+
 // Appends the first `length` bytes of image_buffer as an image named by the
 // first 13 bytes of name. Refused when the library is full.
 bool append_image(const char* name, uint16_t length);
@@ -85,6 +103,11 @@ bool read_image(PatternEntry entry);
 // Reads image `index` of pattern_table as the library now holds it into
 // image_buffer; *entry is its record in the fresh table.
 bool read_chosen_image(uint8_t index, PatternEntry* entry);
+// Image `position` (modulo the number of images) of the library as it now
+// stands on disk, read again under the lock as for a chosen image, into
+// image_buffer; *entry is its record in the fresh table. False for an empty
+// library or one that cannot be read: the caller then shows nothing new.
+bool read_image_in_turn(uint8_t position, PatternEntry* entry);
 // Gives image `index` the first 13 bytes of name, in the table (which is not
 // sorted again) and in the index file.
 bool rename_image(uint8_t index, const char* name);

@@ -75,12 +75,16 @@ void idle_action() {
     case IDLE_RANDOM_SHAPES:
         place_shape(bios_tick_count() % SHAPE_COUNT, x, y);
         break;
-    case IDLE_NEXT_FILE:
-        // An empty library has nothing to show.
-        if (pattern_count == 0) break;
-        load_image(pattern_table[next_idle_image]);
-        next_idle_image = static_cast<uint8_t>((next_idle_image + 1) % pattern_count);
+    case IDLE_NEXT_FILE: {
+        // The library as it is now, since another program may have changed
+        // it since the last image: the next one of what is there. An empty
+        // library, or one that cannot be read, has nothing to show.
+        PatternEntry entry{};
+        if (!read_image_in_turn(next_idle_image, &entry)) break;
+        show_stream(entry.length);
+        next_idle_image = static_cast<uint8_t>((next_idle_image % pattern_count + 1) % pattern_count);
         break;
+    }
     case IDLE_RANDOM_FILL:
         random_fill();
         break;

@@ -8,7 +8,8 @@
 // dull_delay generations; the caller rebuilds A_ALIVE afterwards.
 void idle_action();
 
-// The position in pattern_table of the image /F loads next.
+// The position of the image /F loads next, in the library as it reads it
+// again then.
 extern uint8_t next_idle_image;
 
 // Clears the VGA picture itself (not draw_target) and the cells.

@@ -69,11 +69,20 @@ void put_label_in(uint8_t attribute, uint8_t column, uint8_t row, const char* te
     text_attr = TEXT_ATTR_DEFAULT;
 }
 
+// In unsigned 32 bits, as the DOS program worked it out. Two readings of the
+// clock can be equal (it wraps, or steps back by a script's say-so); that
+// run has taken no time to measure, and shows 0, where the DOS program
+// stopped on a division by zero.
+uint32_t generations_per_second() {
+    const uint32_t elapsed = key_time - run_start;
+    return elapsed == 0 ? 0 : generation_count * 1000u / elapsed;
+}
+
 void draw_figures() {
     boxed_text(0, 0, 0x0F, 0x0E, "Generations:      ");
     put_number(15, 1, static_cast<uint16_t>(generation_count), 4);
     boxed_text(25, 0, 0x0F, 0x0E, "Generations/sec:     ");
-    put_number(44, 1, static_cast<uint16_t>(generation_count * 1000u / (key_time - run_start)), 4);
+    put_number(44, 1, static_cast<uint16_t>(generations_per_second()), 4);
     boxed_text(54, 0, 0x0F, 0x0E, "Available memory:    K");
     put_number(73, 1, static_cast<uint16_t>(largest_free_paragraphs() * 16u / 1000u), 3);
 }

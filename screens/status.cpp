@@ -10,6 +10,19 @@
 
 void (*status_step_routine)() = nullptr;
 
+namespace {
+
+// In signed 32 bits, as the DOS program worked it out, so a clock that steps
+// back shows a negative rate as it did. Equal readings (a wrapped clock, or
+// one a script steps back) have measured no time: 0, where the DOS program
+// stopped on a division by zero.
+int32_t passes_per_second(uint16_t passes, uint32_t start, uint32_t now) {
+    const int32_t elapsed = static_cast<int32_t>(now - start);
+    return elapsed == 0 ? 0 : static_cast<int32_t>(passes) * 1000 / elapsed;
+}
+
+}  // namespace
+
 void show_status() {
     total_sites = 0;
     set_video_mode(MODE_TEXT_80x25);
@@ -24,7 +37,7 @@ void show_status() {
     uint16_t passes = 0;
     while (!key_available()) {
         const uint32_t now = clock_ms();
-        const int32_t rate = static_cast<int32_t>(static_cast<int32_t>(passes) * 1000 / static_cast<int32_t>(now - start));
+        const int32_t rate = passes_per_second(passes, start, now);
         const uint8_t row = static_cast<uint8_t>(passes % 20 + 3);
         put_number(4, row, births, 5);
         put_number(14, row, live_cells, 5);

@@ -125,6 +125,10 @@ int starter_command(const fs::path& library, const fs::path& pattern_directory, 
         out << library.string() << " holds a library already; the starter library is not made\n";
         return TOOL_SUCCESS;
     }
+    if (!fs::is_directory(pattern_directory, error)) {
+        const bool there = fs::exists(pattern_directory, error);
+        return fail(err, pattern_directory.string() + (there ? ": not a directory" : ": no such directory"));
+    }
     const std::vector<std::string> files = rle_files(pattern_directory);
     if (files.empty()) {
         // Not a failure: a build runs this before any pattern is there.

@@ -34,11 +34,12 @@ bool HeadlessHost::write_final_dumps() {
 }
 
 void HeadlessHost::stop() {
-    // A failed dump item has said why; nothing else is written then.
-    if (player_.shortfall() != Shortfall::DumpFailed) write_final_dumps();
+    // A failed dump item has said why; nothing else is written then. A final
+    // dump that fails is the host's error whatever ended the script.
+    const bool dumped = player_.shortfall() != Shortfall::DumpFailed && write_final_dumps();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", player_.message().c_str());
-    std::exit(player_.shortfall() == Shortfall::UsedUp ? STATUS_SCRIPT_ENDED : STATUS_HOST_ERROR);
+    std::exit(player_.shortfall() == Shortfall::UsedUp && dumped ? STATUS_SCRIPT_ENDED : STATUS_HOST_ERROR);
 }
 
 void HeadlessHost::pace_key_test() {

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "host/render/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -17,6 +22,38 @@ bool write_whole_file(const std::string& path, const void* data, size_t size, st
     if (!written || !closed) {
         error = "cannot write " + path + ": " + std::strerror(written ? errno : write_errno);
         return false;
+    }
+    return true;
+}
+
+bool read_whole_file(const std::string& path, size_t limit, std::string& contents, std::string& error) {
+    const auto fail = [&](const std::string& reason) {
+        error = reason;
+        return false;
+    };
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return fail(std::strerror(errno));
+    struct stat status {};
+    std::string reason;
+    if (::fstat(file, &status) != 0) reason = std::strerror(errno);
+    else if (S_ISDIR(status.st_mode)) reason = std::strerror(EISDIR);
+    contents.clear();
+    // One byte past the limit tells a file of exactly the limit from a longer
+    // one, whatever fstat says of its size (a device has none).
+    char block[65536];
+    while (reason.empty()) {
+        const size_t wanted = std::min(sizeof block, limit + 1 - contents.size());
+        const ssize_t got = ::read(file, block, wanted);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) reason = std::strerror(errno);
+        if (got <= 0) break;
+        contents.append(block, static_cast<size_t>(got));
+        if (contents.size() > limit) reason = "larger than " + std::to_string(limit) + " bytes";
+    }
+    ::close(file);
+    if (!reason.empty()) {
+        contents.clear();
+        return fail(reason);
     }
     return true;
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "host/render/whole_file.h"
 #include "host/start/key_names.h"
 
 namespace {
@@ -177,14 +177,12 @@ bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std
 }
 
 bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read script " + path;
+    std::string source;
+    if (!read_whole_file(path, LARGEST_SCRIPT_BYTES, source, error)) {
+        error = "cannot read script " + path + ": " + error;
         return false;
     }
-    std::ostringstream source;
-    source << file.rdbuf();
-    return parse_script(source.str(), items, error);
+    return parse_script(source, items, error);
 }
 
 std::string describe_item(const ScriptItem& item) {

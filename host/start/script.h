@@ -4,6 +4,7 @@
 // recordings, and a recording of the window writes one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct ScriptItem {
 
 // Reads a script; false with a message naming the line on any error.
 bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std::string& error);
+// A script or recording is read whole, so it is held to a size that one of
+// hours of typing stays far below.
+constexpr size_t LARGEST_SCRIPT_BYTES = 16u << 20;
 bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error);
 
 // What an item says, for messages ("key (keystroke 0x011B)", "line HELLO").

@@ -3,12 +3,14 @@
 
 #include <emscripten.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/web/library_storage.h"
 #include "host/web/shared_field.h"
+#include "library/library_files.h"
 #include "tools/library_check.h"
 #include "tools/library_tool.h"
 
@@ -34,11 +36,17 @@ void done(int status, const std::string& message, const std::vector<uint8_t>& by
 }
 
 // The tool's own import, with its messages (less its name at their start).
+// It changes the library as another program would: the program's table
+// stays as the program read it (a picker may be showing it), and the
+// program's next act on an image finds that image again in the files.
 void import_pattern(const std::string& path) {
     ImportOptions options;
     options.sources = {path};
     std::ostringstream out, err;
+    const auto program_view = std::make_unique<LibraryView>();
+    keep_library_view(program_view.get());
     const int status = import_command(WEB_PROGRAM_DIRECTORY, options, out, err);
+    restore_library_view(*program_view);
     std::string message = status == TOOL_SUCCESS ? out.str() : err.str();
     while (!message.empty() && message.back() == '\n') message.pop_back();
     const std::string tool = "ostrl115-lib: ";

@@ -3,6 +3,13 @@
 // failures, the run ending on ESC.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "host/start/script.h"
 #include "tests/e2e/headless_run.h"
 #include "tests/support/png_reader.h"
 
@@ -113,6 +120,62 @@ TEST(StartupE2e, AScriptItemTheProgramNeverTakesEndsTheRun) {
     const HeadlessRun run = run_headless("key P\nline HELLO\n", {}, {});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("script line 2"), std::string::npos) << run.err;
+}
+
+// A script the host cannot take whole is refused before the program starts:
+// status 2 and one line that names it and why.
+TEST(StartupE2e, AScriptThatCannotBeReadWholeIsRefused) {
+    HeadlessRun run = new_run_directory();
+    ASSERT_EQ(mkdir(run.path("a-directory").c_str(), 0755), 0);
+    {
+        std::ofstream large(run.path("large.txt"));
+        large << "key Esc\n";
+    }
+    ASSERT_EQ(truncate(run.path("large.txt").c_str(), static_cast<off_t>(LARGEST_SCRIPT_BYTES) + 1), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a directory", "a-directory", "cannot read script a-directory: Is a directory"},
+        {"missing", "missing.txt", "cannot read script missing.txt: No such file or directory"},
+        {"too large", "large.txt", "cannot read script large.txt: larger than 16777216 bytes"},
+        {"endless", "/dev/zero", "cannot read script /dev/zero: larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HeadlessRun refused = run_in_directory(run.directory, {}, run.path("ostrl115-headless"),
+                                                     {"--script", c.path, "--dump-text", "screen.txt"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, c.said + "\n");
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(access(run.path("screen.txt").c_str(), F_OK), -1) << "the program ran";
+    }
+}
+
+// However the script ends, a final dump that cannot be written is the
+// host's error, status 2, and says so.
+TEST(StartupE2e, AFinalDumpThatFailsGivesStatus2) {
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {{"the program ends", "key Esc\n"}, {"the script runs out", "key P\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HeadlessRun run = run_headless(c.script, {"--dump-text", "no-such-directory/screen.txt"}, {});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("cannot write no-such-directory/screen.txt"), std::string::npos) << run.err;
+    }
+}
+
+// A clock stepping back by one each reading makes two readings equal where
+// the help and status screens divide by the time between them.
+TEST(StartupE2e, HelpAndStatusTakeAClockThatStepsBack) {
+    const HeadlessRun run = run_headless("key h\nkey s\nwait 5\nkey x\nkey Esc\n",
+                                         {"--clock", "4294967295", "--dump-text", "screen.txt"}, {});
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "library/library_files.h"
 #include "library/library_lock.h"
 #include "library_screens/save_restore.h"
+#include "play/idle.h"
+#include "state/settings.h"
 #include "tests/support/library_bytes.h"
 #include "tests/support/library_files_fixture.h"
 #include "tests/support/program_fixture.h"
@@ -216,6 +218,40 @@ TEST_F(LibrarySharing, TheProgramsCommandsKeepWhatTheToolChanged) {
 // The tool changes the library while the picker shows it: the program acts
 // on the image the user chose where it is still there, and otherwise says so
 // in one box and changes nothing.
+// /F's idle action reads the library again before each image: after another
+// process changed it, the field shows the next image of the library as it
+// now is, never bytes where an image stood before.
+TEST_F(LibrarySharing, TheNextImageIdleActionShowsTheLibraryAsItNowIs) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> tool_runs;
+        uint8_t position;   // next_idle_image before
+        std::string shown;  // the image the field then holds
+        uint8_t next;       // next_idle_image after
+    };
+    // The program's table: Blinker, block, glider.
+    const Case cases[] = {
+        {"nothing changed", {}, 1, "block", 2},
+        {"the first image deleted", {{"delete", "Blinker"}}, 1, "glider", 0},
+        {"an image added before", {{"import", acorn_file, "--name", "acorn"}}, 1, "acorn", 2},
+        {"the image due deleted", {{"delete", "glider"}}, 2, "Blinker", 1},
+        {"renamed and moved", {{"rename", "Blinker", "zebra"}}, 0, "block", 1},
+    };
+    idle_mode = IDLE_NEXT_FILE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_library();
+        for (const std::vector<std::string>& run : c.tool_runs) ASSERT_EQ(tool_elsewhere(dir, run), TOOL_SUCCESS);
+        const Library library = library_in(dir);
+        ASSERT_EQ(library.count(c.shown), 1u);
+        next_idle_image = c.position;
+        idle_action();
+        EXPECT_TRUE(stream_of_field(field()) == library.at(c.shown)) << "the field is not " << c.shown;
+        EXPECT_EQ(next_idle_image, c.next);
+        expect_library(dir, library);
+    }
+}
+
 TEST_F(LibrarySharing, AChoiceMadeBeforeAnotherProcessChangedTheLibrary) {
     struct Case {
         const char* what;

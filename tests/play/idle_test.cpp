@@ -2,7 +2,10 @@
 // The idle actions' edge cases, in-process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "library/library_files.h"
@@ -37,6 +40,10 @@ TEST_F(IdleTest, ARandomFillBehindTheZoomWindowClearsTheHiddenPicture) {
 // With no image in the library, the next-image action leaves the field as
 // it is (the DOS program divided by the count of images, 0).
 TEST_F(IdleTest, TheNextImageOfAnEmptyLibraryChangesNothing) {
+    // The action reads the library from disk: an empty directory is an empty library.
+    char directory[] = "/tmp/ostrl-idle-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    locate_library_in(directory);
     pattern_count = 0;
     place({{100, 100}, {101, 100}});
     const std::vector<uint8_t> before(cells.begin(), cells.end());
@@ -45,6 +52,8 @@ TEST_F(IdleTest, TheNextImageOfAnEmptyLibraryChangesNothing) {
     idle_action();
     EXPECT_TRUE(std::vector<uint8_t>(cells.begin(), cells.end()) == before);
     EXPECT_EQ(next_idle_image, 0);
+    locate_library(nullptr);
+    rmdir(directory);
 }
 
 }  // namespace

@@ -104,6 +104,97 @@ TEST_F(HelpTest, TheRateWrapsInThirtyTwoBitsPastFourMillionGenerations) {
     EXPECT_EQ(row_text(taker.screens[0], 1, 15, 4), "5160");  // the low 16 bits, 35160, in 4 digits
 }
 
+// Any two readings of the 32-bit millisecond clock: it wraps, and a script
+// or a recording may step it back. Where the DOS program did not divide by
+// zero, the figure is the one it showed; equal readings show 0.
+struct HelpClockCase {
+    const char* name;
+    uint32_t run_start;
+    uint32_t key_time;
+    const char* rate;
+};
+
+class HelpClock : public HelpTest, public ::testing::WithParamInterface<HelpClockCase> {};
+
+TEST_P(HelpClock, TheRateIsShownForAnyTwoReadings) {
+    run_start = GetParam().run_start;
+    key_time = GetParam().key_time;
+    taker.keystrokes = {0x1E78};
+    EXPECT_EQ(show_help(), 0);
+    ASSERT_EQ(taker.screens.size(), 1u);
+    EXPECT_EQ(row_text(taker.screens[0], 1, 44, 4), GetParam().rate);
+    EXPECT_EQ(row_text(taker.screens[0], 1, 15, 4), "1200");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, HelpClock,
+    ::testing::Values(HelpClockCase{"Forward", 1000, 5000, "0300"},
+                      // 4000 ms across the wrap: the same 300.
+                      HelpClockCase{"Wrapped", 0xFFFFF830u, 2000, "0300"},
+                      HelpClockCase{"Equal", 7000, 7000, "0000"},
+                      HelpClockCase{"EqualAtTheTop", 0xFFFFFFFFu, 0xFFFFFFFFu, "0000"},
+                      // A step back is a vast unsigned time: 1 200 000 / 4294967295.
+                      HelpClockCase{"OneBack", 5000, 4999, "0000"},
+                      HelpClockCase{"HalfTheClockBack", 0x80000000u, 0, "0000"},
+                      // 1 200 000 a second: its low 16 bits are 20352.
+                      HelpClockCase{"OneMillisecond", 1, 2, "0352"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The status screen's clock: start is the reading before the first line,
+// less one; each line reads it again. A clock stepping by `step` a reading.
+struct StatusClockCase {
+    const char* name;
+    uint32_t first_reading;
+    uint32_t step;
+    std::vector<const char*> rates;  // the first lines' Gen/Sec column
+};
+
+class StatusClock : public HelpTest, public ::testing::WithParamInterface<StatusClockCase> {};
+
+TEST_P(StatusClock, TheRateIsShownForAnyReadings) {
+    // Four lines of the status screen, then its key and the help's; the
+    // status lines are read at the test that finds the key.
+    struct SteppingClock : ScreenTaker {
+        uint32_t reading = 0;
+        uint32_t step = 0;
+        int polls = 0;
+        std::vector<uint8_t> status;
+        uint32_t clock_ms() override { return reading += step; }
+        void feed_keyboard(bool wait) override {
+            if (!wait && keystrokes.size() == 1) {
+                status.assign(machine.text.begin(), machine.text.end());
+                if (polls++ < 4) return;
+            }
+            ScreenTaker::feed_keyboard(wait);
+        }
+    } clock;
+    clock.reading = GetParam().first_reading - GetParam().step;
+    clock.step = GetParam().step;
+    clock.keystrokes = {0x1F73, 0x1E78};
+    machine.host = &clock;
+    place({{100, 100}, {101, 100}, {102, 100}});
+    show_help();
+    ASSERT_EQ(clock.polls, 5);
+    for (size_t line = 0; line < GetParam().rates.size(); ++line)
+        EXPECT_EQ(row_text(clock.status, static_cast<int>(3 + line), 27, 5), GetParam().rates[line]) << "line " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, StatusClock,
+    ::testing::Values(
+        // 1 ms a reading: start = first - 1, so line n is n * 1000 / (n + 2).
+        StatusClockCase{"Forward", 1000, 1, {"00000", "00333", "00500", "00600"}},
+        StatusClockCase{"Wrapped", 0xFFFFFFFEu, 1, {"00000", "00333", "00500", "00600"}},
+        // The same reading again and again: every line is one millisecond in.
+        StatusClockCase{"Equal", 5000, 0, {"00000", "01000", "02000", "03000"}},
+        // One back a reading: the first line meets start exactly, then the
+        // signed time goes negative and so does the rate (-1000), as on DOS.
+        StatusClockCase{"OneBack", 5000, 0xFFFFFFFFu, {"00000", "64536", "64536", "64536"}},
+        StatusClockCase{"OneBackAtZero", 0, 0xFFFFFFFFu, {"00000", "64536", "64536", "64536"}},
+        // Two back a reading: never equal, so the DOS program's figures.
+        StatusClockCase{"TwoBack", 5000, 0xFFFFFFFEu, {"00000", "65203", "65136", "65108"}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
 TEST_F(HelpTest, HiddenLinesThenANormalPageAgain) {
     taker.keystrokes = {HIDDEN_LINES_KEY, 0x1E78, 0x1E78};
     show_help();

@@ -603,10 +603,31 @@ TEST_F(LibraryToolStarterPatterns, ABadPatternLeavesNoLibraryAndNoTrace) {
 
 TEST_F(LibraryToolStarter, WithoutPatternsMakesNothingAndDoesNotFail) {
     fs::create_directory(base / "empty");
-    for (const fs::path& source : {base / "empty", base / "missing"}) {
-        const ToolRun run = tool({"starter", source.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("the starter library is not made"), std::string::npos);
+    const ToolRun run = tool({"starter", (base / "empty").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("the starter library is not made"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A pattern directory that is not there is a mistake in the command, not a
+// build that has no patterns yet.
+TEST_F(LibraryToolStarter, APatternDirectoryThatIsNoDirectoryFails) {
+    std::ofstream(base / "a-file") << "x = 1, y = 1\no!\n";
+    struct Case {
+        const char* what;
+        fs::path source;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"missing", base / "missing", (base / "missing").string() + ": no such directory"},
+        {"a file", base / "a-file", (base / "a-file").string() + ": not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = tool({"starter", c.source.string()});
+        EXPECT_EQ(run.status, 1);
+        expect_one_line(run.err, c.said);
+        EXPECT_EQ(run.out, "");
         EXPECT_TRUE(fs::is_empty(dir));
     }
 }

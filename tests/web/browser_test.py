@@ -260,6 +260,38 @@ class LibraryInTheBrowser(PageTest):
         self.type_keys(page, "r")
         self.wait_for_text(page, "Dropped")
 
+    def test_a_pattern_dropped_while_the_picker_is_open_leaves_its_choice_alone(self):
+        """The import changes the library as another program would: D deletes
+        the image the picker highlighted, not the one that took its place in
+        the sorted list."""
+        page = self.new_page()
+        self.start_interactive(page)
+        with tempfile.TemporaryDirectory() as directory:
+            for name in ("Bbb", "Ddd"):
+                subprocess.run([LIBRARY_TOOL, "--dir", directory, "import",
+                                os.path.join(ROOT, "patterns", "pulsar.rle"), "--name", name],
+                               check=True, capture_output=True, timeout=60)
+            ndx = os.path.join(directory, "OSTRL.NDX")
+            page.driver.find_element("id", "upload").send_keys(os.path.join(directory, "OSTRL.DAT") + "\n" + ndx)
+            page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running" and
+                          page.file("/ostrel/OSTRL.NDX") == read(ndx), "the page to start with the upload")
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
+        page.canvas().click()
+        self.type_keys(page, "r")
+        self.wait_for_text(page, "Ddd")
+        self.type_keys(page, Keys.ARROW_RIGHT)
+        # The picker numbers the highlighted image below the list.
+        page.wait_for(lambda: page.screen_text()[23 * 80 + 22:23 * 80 + 25] == "001", "Ddd highlighted")
+        count = len(page.messages())
+        page.drop_file("Aaa.rle", "#N Aaa\nx = 3, y = 1, rule = B3/S23\n3o!\n")
+        self.assertIn('Imported "Aaa"', page.message_after(count))
+        page.canvas().click()
+        self.type_keys(page, "d")
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
+        index = page.file("/ostrel/OSTRL.NDX")
+        names = [index[2 + 20 * i:2 + 20 * i + 13].rstrip(b"\0") for i in range(int.from_bytes(index[:2], "little"))]
+        self.assertEqual(sorted(names), [b"Aaa", b"Bbb"])
+
 
 class SharedLinks(PageTest):
     def test_a_shared_field_opens_on_the_same_frame_buffer_in_a_fresh_profile(self):
