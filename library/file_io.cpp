@@ -17,6 +17,7 @@ bool file_fault_sticky = false;
 void (*file_fault_hook)() = nullptr;
 bool file_fault_fired = false;
 unsigned long file_operation_count = 0;
+int lock_fault_errno = 0;
 
 void clear_file_fault() {
     file_fault_after = -1;
@@ -25,6 +26,7 @@ void clear_file_fault() {
     file_fault_sticky = false;
     file_fault_hook = nullptr;
     file_fault_fired = false;
+    lock_fault_errno = 0;
 }
 
 namespace {
@@ -178,12 +180,17 @@ int directory_lock(const char* path, int wait_ms) {
     if (fd < 0) return DIRECTORY_UNLOCKED;
     constexpr int PAUSE_MS = 5;
     for (int waited = 0;; waited += PAUSE_MS) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (lock_fault_errno != 0) {
+            errno = lock_fault_errno;
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return fd;
+        }
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || waited >= wait_ms) {
-            const bool busy = errno == EWOULDBLOCK;
+            const int error = errno;
             ::close(fd);
-            return busy ? DIRECTORY_BUSY : DIRECTORY_UNLOCKED;
+            errno = error;
+            return error == EWOULDBLOCK ? DIRECTORY_BUSY : DIRECTORY_UNLOCKED;
         }
         const timespec pause{0, PAUSE_MS * 1000000L};
         ::nanosleep(&pause, nullptr);

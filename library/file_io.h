@@ -32,10 +32,11 @@ bool file_sync_directory(const char* path);
 
 // An exclusive flock(2) on a directory, held until directory_unlock. Tries
 // for up to wait_ms milliseconds. Returns the descriptor that holds the lock;
-// DIRECTORY_BUSY when another process held it all that time; DIRECTORY_UNLOCKED
-// when the directory cannot be opened or its file system has no such locks
-// (nothing is held then, and nothing else can be done about it). Outside the
-// fault seam: a lock changes nothing on the disk.
+// DIRECTORY_BUSY when another process held it all that time; DIRECTORY_UNLOCKED,
+// with errno saying why, when the directory cannot be opened (one its user may
+// write but not read) or its file system has no such locks. Outside the
+// counted fault seam: a lock changes nothing on the disk; lock_fault_errno
+// (library/file_faults.h) stands in for a file system without locks.
 constexpr int DIRECTORY_BUSY = -2;
 constexpr int DIRECTORY_UNLOCKED = -1;
 int directory_lock(const char* path, int wait_ms);

@@ -32,6 +32,11 @@ extern uint8_t pattern_count;
 
 // Why the last operation failed, or what load_index found damaged.
 extern char library_error[256];
+// The last read of the index found damage (library_error names it). Every
+// change is then refused until `ostrl115-lib repair` mends the library.
+extern bool library_damaged;
+// The command that mends a damaged library, for the messages that name it.
+constexpr const char* LIBRARY_REPAIR_COMMAND = "ostrl115-lib repair";
 
 // The directory of the program's path; the directory of the running
 // executable when the path has none ("." when that cannot be read either).
@@ -58,8 +63,9 @@ const char* library_directory();
 // than image_buffer, of odd length, missing from a short file, beyond the 255
 // the table holds) are left out; then it returns false and library_error says
 // what was found. An index with more bytes behind its records than its count
-// says is damaged too, and refuses every change, since writing it anew would
-// drop what is there. Finishes or undoes a change that was cut short first.
+// says is damaged too. A damaged library refuses every change, since writing
+// its index anew would drop what was left out. Finishes or undoes a change
+// that was cut short first.
 bool load_index();
 
 // Reads the index afresh for a list to choose from, so that images another

@@ -1,5 +1,6 @@
 #include "library_screens/picker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -89,7 +90,19 @@ void show_library_failure(const char* what) {
     char line[75];  // so that the centred box fits the screen
     // A long reason is cut: the box must fit on the screen.
     if (std::snprintf(line, sizeof line, "%s: %s", what, library_error) < 0) line[0] = 0;
-    centred_boxed_text(15, line);
+    if (!library_damaged) {
+        centred_boxed_text(15, line);
+        read_key();
+        return;
+    }
+    // Damage refuses every change, so the box says the way out beneath it.
+    char hint[75];
+    std::snprintf(hint, sizeof hint, "It is only read until %s mends it", LIBRARY_REPAIR_COMMAND);
+    const uint8_t width = static_cast<uint8_t>(std::max(std::strlen(line), std::strlen(hint)));
+    const uint8_t column = static_cast<uint8_t>((80 - width) / 2 - 1);
+    draw_box(column, 14, static_cast<uint8_t>(column + width + 3), 17, static_cast<uint8_t>(box_attr));
+    put_text(static_cast<uint8_t>(column + 2), 15, static_cast<uint8_t>(text_attr), line, width);
+    put_text(static_cast<uint8_t>(column + 2), 16, static_cast<uint8_t>(text_attr), hint, width);
     read_key();
 }
 

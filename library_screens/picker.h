@@ -16,7 +16,8 @@ int pick_image(const char* const* names, uint8_t name_width, uint8_t count);
 const char* const* pattern_names();
 
 // One boxed line over the picker, then a key press: how library failures
-// are shown before the text screen is left.
+// are shown before the text screen is left. In a damaged library the box
+// has a second line that names the repair.
 void show_library_failure(const char* what);
 
 // Whether a load of the index that found the library `sound` or not has

@@ -29,7 +29,7 @@ void read_library_again() {
     const LibraryReread read = reread_library();
     if (read == LibraryReread::KEPT || !library_damage_is_news(read == LibraryReread::FRESH)) return;
     show_library_failure("Library damaged");
-    for (uint8_t row = 14; row <= 16; ++row) put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
+    for (uint8_t row = 14; row <= 17; ++row) put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
 }
 
 // The name of a new image; the end of input gives an empty name.

@@ -279,7 +279,7 @@ int check_command(const fs::path& library, std::ostream& out, std::ostream& err)
     // A change of another process under way is no damage: wait for its end.
     locate_library((library / "ostrl115-lib").string().c_str());
     const LibraryLock lock;
-    if (!lock.held) return fail(err, library_error);
+    if (!lock.held && library_in_use) return fail(err, library_error);
     const LibraryCheck check = check_library_files(library);
     if (!check.index_exists && !check.data_exists && check.findings.empty()) {
         out << "No library in " << library.string() << "\n";

@@ -28,13 +28,18 @@ bool open_library_in(const std::filesystem::path& directory, LibraryUse use, Ope
     locate_library((directory / "ostrl115-lib").string().c_str());
     library.locked = lock_library();
     if (!library.locked) {
-        fail(err, std::string(library_error) + (use == LibraryUse::CHANGE ? "; nothing was changed" : ""));
-        return false;
+        if (use == LibraryUse::CHANGE || library_in_use) {
+            fail(err, std::string(library_error) + (use == LibraryUse::CHANGE ? "; nothing was changed" : ""));
+            return false;
+        }
+        // Only read, as it stands: nothing is finished or undone unlocked.
+        err << "ostrl115-lib: warning: " << library_error << "; it is read as it stands\n";
     }
     if (load_index()) return true;
     if (use == LibraryUse::CHANGE) {
         fail(err, "the library in " + directory.string() + " is damaged (" + library_error +
-                      "); nothing was changed; `ostrl115-lib check` tells more");
+                      "); nothing was changed; `ostrl115-lib check` tells more, `" + LIBRARY_REPAIR_COMMAND +
+                      "` mends it");
         return false;
     }
     err << "ostrl115-lib: warning: the library in " << directory.string() << " is damaged (" << library_error
