@@ -61,8 +61,17 @@ bool faulted(FileOperationKind kind) {
 int file_open_read(const char* path) {
     if (faulted(FILE_OPEN)) return -1;
     int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe where a library file should be is refused, not
+    // waited on.
+    do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fd;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        errno = FILE_NOT_REGULAR;
+        return -1;
+    }
     return fd;
 }
 
@@ -155,6 +164,10 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
     if (faulted(FILE_STAT)) return false;
     struct stat status;
     if (::stat(path, &status) != 0) return errno == ENOENT;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : FILE_NOT_REGULAR;
+        return false;
+    }
     *exists = true;
     *size = static_cast<uint64_t>(status.st_size);
     return true;

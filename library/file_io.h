@@ -7,7 +7,13 @@
 // separate flush step.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+
+// errno of file_open_read and file_status for what is neither a regular
+// file nor a directory (a pipe, a device); library_error shows it as
+// "not a regular file".
+constexpr int FILE_NOT_REGULAR = EINVAL;
 
 // open(2) for reading; -1 on failure.
 int file_open_read(const char* path);
@@ -24,7 +30,8 @@ bool file_close(int fd);
 bool file_rename(const char* from, const char* to);
 bool file_remove(const char* path);
 bool file_size(int fd, uint64_t* size);
-// *exists false (and true returned) when there is no such file.
+// *exists false (and true returned) when there is no such file; false with
+// EISDIR or FILE_NOT_REGULAR when what is there is not a regular file.
 bool file_status(const char* path, bool* exists, uint64_t* size);
 // fsync(2) of a directory, so that the renames made in it survive a power
 // cut. Counted as a sync by the seam.

@@ -102,7 +102,8 @@ uint8_t index_bytes[COUNT_BYTES + RECORD_BYTES * PATTERN_CAPACITY];
 // cleaning up after it does not replace it.
 void fail_with(const char* shown, int error) {
     if (library_error[0] != 0) return;
-    std::snprintf(library_error, sizeof library_error, "%s: %s", shown, std::strerror(error));
+    std::snprintf(library_error, sizeof library_error, "%s: %s", shown,
+                  error == FILE_NOT_REGULAR ? "not a regular file" : std::strerror(error));
 }
 
 void fail_because(const char* reason) {

@@ -1,6 +1,10 @@
 // Both library files read as they stand on disk, and every way in which
 // they disagree with each other or with the formats named. Nothing is
-// repaired or changed: a library that needs repair is best copied first.
+// repaired or changed. Whatever stands where a file should be (a directory,
+// a device, a file that cannot be read) is a finding, never a failure of the
+// check. A change that was cut short is no damage: the next use of the
+// library finishes or undoes it, so the library checked is the one that use
+// will find, and the leftover is a note.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +15,10 @@ struct LibraryCheck {
     bool index_exists = false;
     bool data_exists = false;
     int records = 0;             // records read from the index file
-    unsigned long long data_bytes = 0;
+    bool data_readable = false;
+    unsigned long long data_bytes = 0;  // when data_readable
     std::vector<std::string> findings;  // one line each; none: the library is sound
+    std::vector<std::string> notes;     // what the next use does with a change cut short
 };
 
 LibraryCheck check_library_files(const std::filesystem::path& directory);

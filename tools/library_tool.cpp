@@ -274,8 +274,7 @@ int delete_command(const fs::path& library, const std::string& name, std::ostrea
 }
 
 int check_command(const fs::path& library, std::ostream& out, std::ostream& err) {
-    std::error_code error;
-    if (!fs::is_directory(library, error)) return fail(err, library.string() + ": no such directory");
+    if (!is_library_directory(library, err)) return TOOL_FAILURE;
     // A change of another process under way is no damage: wait for its end.
     locate_library((library / "ostrl115-lib").string().c_str());
     const LibraryLock lock;
@@ -283,15 +282,21 @@ int check_command(const fs::path& library, std::ostream& out, std::ostream& err)
     const LibraryCheck check = check_library_files(library);
     if (!check.index_exists && !check.data_exists && check.findings.empty()) {
         out << "No library in " << library.string() << "\n";
+        for (const std::string& note : check.notes) out << "note: " << note << "\n";
         return TOOL_SUCCESS;
     }
-    out << "Library in " << library.string() << ": " << check.records << " records in OSTRL.NDX, "
-        << check.data_bytes << " bytes in OSTRL.DAT\n";
+    out << "Library in " << library.string() << ": " << check.records << " records in OSTRL.NDX, ";
+    if (check.data_readable)
+        out << check.data_bytes << " bytes in OSTRL.DAT\n";
+    else
+        out << "OSTRL.DAT unread\n";
+    for (const std::string& note : check.notes) out << "note: " << note << "\n";
     for (const std::string& finding : check.findings) out << "damaged: " << finding << "\n";
     if (check.findings.empty()) {
         out << "sound\n";
         return TOOL_SUCCESS;
     }
     return fail(err, std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " problem" : " problems") +
-                         " found in the library in " + library.string());
+                         " found in the library in " + library.string() + "; `" + LIBRARY_REPAIR_COMMAND +
+                         "` keeps every image that reads whole");
 }

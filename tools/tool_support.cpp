@@ -16,13 +16,22 @@ OpenLibrary::~OpenLibrary() {
     if (locked) unlock_library();
 }
 
+bool is_library_directory(const std::filesystem::path& directory, std::ostream& err) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(directory, error);
+    if (std::filesystem::is_directory(status)) return true;
+    if (std::filesystem::exists(status))
+        fail(err, directory.string() + ": not a directory");
+    else if (error && error != std::errc::no_such_file_or_directory)
+        fail(err, directory.string() + ": " + error.message());
+    else
+        fail(err, directory.string() + ": no such directory");
+    return false;
+}
+
 bool open_library_in(const std::filesystem::path& directory, LibraryUse use, OpenLibrary& library,
                      std::ostream& err) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        fail(err, directory.string() + ": no such directory");
-        return false;
-    }
+    if (!is_library_directory(directory, err)) return false;
     // The library code finds the library beside a program path; any name
     // inside the directory will do.
     locate_library((directory / "ostrl115-lib").string().c_str());
@@ -36,13 +45,19 @@ bool open_library_in(const std::filesystem::path& directory, LibraryUse use, Ope
         err << "ostrl115-lib: warning: " << library_error << "; it is read as it stands\n";
     }
     if (load_index()) return true;
-    if (use == LibraryUse::CHANGE) {
-        fail(err, "the library in " + directory.string() + " is damaged (" + library_error +
-                      "); nothing was changed; `ostrl115-lib check` tells more, `" + LIBRARY_REPAIR_COMMAND +
-                      "` mends it");
+    const std::string place = "the library in " + directory.string();
+    if (!library_damaged) {
+        // Not damage: a file that cannot be read (what stands there is named).
+        fail(err, place + " cannot be read (" + library_error + ")" +
+                      (use == LibraryUse::CHANGE ? "; nothing was changed" : ""));
         return false;
     }
-    err << "ostrl115-lib: warning: the library in " << directory.string() << " is damaged (" << library_error
+    if (use == LibraryUse::CHANGE) {
+        fail(err, place + " is damaged (" + library_error + "); nothing was changed; `ostrl115-lib check` tells more, `" +
+                      LIBRARY_REPAIR_COMMAND + "` mends it");
+        return false;
+    }
+    err << "ostrl115-lib: warning: " << place << " is damaged (" << library_error
         << "); only its sound images are read\n";
     return true;
 }

@@ -11,6 +11,10 @@
 // "ostrl115-lib: message" on err; returns TOOL_FAILURE.
 int fail(std::ostream& err, const std::string& message);
 
+// True for a directory; else says on err that the path is missing or is
+// no directory.
+bool is_library_directory(const std::filesystem::path& directory, std::ostream& err);
+
 enum class LibraryUse { READ, CHANGE };
 // The library a command works on, locked from its opening to the end of the
 // command, so that no other process changes it between what the command
