@@ -6,6 +6,7 @@
 
 #include "library/library_lock.h"
 #include "tools/library_tool.h"
+#include "tools/name_characters.h"
 
 int fail(std::ostream& err, const std::string& message) {
     err << "ostrl115-lib: " << message << '\n';
@@ -62,28 +63,29 @@ bool open_library_in(const std::filesystem::path& directory, LibraryUse use, Ope
     return true;
 }
 
-std::string stored_name(const std::string& name) { return name.substr(0, NAME_BYTES); }
+std::string stored_name(const std::string& name) { return utf8_to_cp437_or_marks(name).substr(0, NAME_BYTES); }
+
+bool stored_new_name(const std::string& name, std::string& stored, std::ostream& err) {
+    std::string refused;
+    if (!utf8_to_cp437(name, stored, refused)) {
+        fail(err, "an image name cannot hold " + refused);
+        return false;
+    }
+    // One byte a character: the cut never falls inside one.
+    stored = stored.substr(0, NAME_BYTES);
+    if (stored.empty()) {
+        fail(err, "an image name needs at least one character");
+        return false;
+    }
+    return true;
+}
 
 std::string name_of(const PatternEntry& entry) { return std::string(entry.name, strnlen(entry.name, NAME_BYTES)); }
 
-int find_image(const std::string& name) {
-    const std::string wanted = stored_name(name);
+int find_image(const std::string& stored) {
     for (int i = 0; i < pattern_count; ++i)
-        if (name_of(pattern_table[i]) == wanted) return i;
+        if (name_of(pattern_table[i]) == stored) return i;
     return -1;
 }
 
-std::string shown_name(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        }
-    }
-    return out;
-}
+std::string shown_name(const std::string& stored) { return cp437_to_utf8(stored); }
