@@ -840,6 +840,27 @@ bool read_image(PatternEntry entry) {
     return ok;
 }
 
+bool rewrite_library(const PatternEntry* records, int count) {
+    library_error[0] = 0;
+    if (count < 0 || count > PATTERN_CAPACITY) {
+        fail_because("The library is full: 255 images");
+        return false;
+    }
+    const LibraryLock lock;
+    if (!lock.held) return false;
+    bool pending = false;
+    if (!repair(&pending)) return false;
+    static Kept kept[PATTERN_CAPACITY];
+    uint32_t end = 0;
+    for (int i = 0; i < count; ++i) {
+        kept[i] = {records[i].offset, records[i].length};
+        new_records[i] = records[i];
+        new_records[i].offset = end;
+        end += records[i].length;
+    }
+    return change_library(data_path, kept, count, nullptr, 0, new_records, count);
+}
+
 bool copy_library_from(const char* starter_directory) {
     library_error[0] = 0;
     const LibraryLock lock;

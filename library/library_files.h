@@ -96,6 +96,13 @@ bool rename_image(uint8_t index, const char* name);
 // Removes image `index` from both files.
 bool delete_image(uint8_t index);
 
+// Makes the library these images, in this order, whatever the index holds
+// now (`ostrl115-lib repair` chooses them from a damaged one): each record's
+// stream is copied from where the record says it lies in the data file to
+// follow the one before, through the same change as every other. Every
+// stream must lie within the data file; at most 255 records.
+bool rewrite_library(const PatternEntry* records, int count);
+
 // Makes the library a copy of the one in starter_directory when its
 // directory holds no library (neither file), through the same change as
 // every other, so that one cut short leaves either no library or one that

@@ -41,59 +41,8 @@ Record parse_record(const uint8_t* bytes, int number) {
     return record;
 }
 
-// What decoding the stream would find wrong with it.
 void check_stream(const Record& record, const std::vector<uint8_t>& stream, std::vector<std::string>& findings) {
-    uint64_t covered = 0;
-    bool live_past_plane = false;
-    int forbidden = 0;
-    int first_forbidden = 0;
-    for (size_t pair = 0; pair + 1 < stream.size(); pair += 2) {
-        const uint8_t count = stream[pair];
-        const uint8_t value = stream[pair + 1];
-        if (count == FORBIDDEN_COUNT && forbidden++ == 0) first_forbidden = static_cast<int>(pair / 2 + 1);
-        if (value != 0 && covered + count > PLANE_BYTES) live_past_plane = true;
-        covered += count;
-    }
-    if (forbidden > 0)
-        findings.push_back(label(record) + ": " + std::to_string(forbidden) +
-                           (forbidden == 1 ? " pair has" : " pairs have") + " count 255 (at most 254), the first is pair " +
-                           std::to_string(first_forbidden));
-    // The last pair may reach one byte past the plane with zeros; more is no image.
-    if (live_past_plane || covered > PLANE_BYTES + 1u)
-        findings.push_back(label(record) + ": the stream decodes past the plane: its pairs cover " +
-                           std::to_string(covered) + " bytes of the plane's " + std::to_string(PLANE_BYTES));
-}
-
-// The whole file, or a finding naming it: what stands there that is not a
-// regular file, or why it cannot be read. Read with POSIX calls, so that no
-// device or pipe is waited on and no error is thrown.
-bool read_whole(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
-    out.clear();
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) {
-        finding = std::string(shown) + ": is a directory, not a file";
-        return false;
-    }
-    if (!fs::is_regular_file(status)) {
-        finding = std::string(shown) + ": is not a regular file";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    bool read = fd >= 0;
-    uint8_t piece[65536];
-    while (read) {
-        const ssize_t got = ::read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            read = got == 0;
-            break;
-        }
-        out.insert(out.end(), piece, piece + got);
-    }
-    if (!read) finding = std::string(shown) + ": cannot be read: " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return read;
+    for (const std::string& fault : stream_faults(stream)) findings.push_back(label(record) + ": " + fault);
 }
 
 // Where a temporary file of a change cut short stands, what the next use
@@ -106,7 +55,7 @@ Leftover leftover_in(const fs::path& directory) {
     if (!fs::exists(directory / "apso.ndx", error)) return Leftover::NONE;
     std::vector<uint8_t> index;
     std::string unread;
-    if (!read_whole(directory / "apso.ndx", "apso.ndx", index, unread) || index.size() < COUNT_BYTES)
+    if (!read_library_file(directory / "apso.ndx", "apso.ndx", index, unread) || index.size() < COUNT_BYTES)
         return Leftover::INDEX_REMOVED;
     const uint64_t count = index[0] | index[1] << 8;
     return index.size() == COUNT_BYTES + RECORD_BYTES * count ? Leftover::INDEX_IN_PLACE : Leftover::INDEX_REMOVED;
@@ -140,6 +89,61 @@ void check_layout(std::vector<Record> placed, uint64_t data_bytes, std::vector<s
 
 }  // namespace
 
+std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream) {
+    std::vector<std::string> faults;
+    uint64_t covered = 0;
+    bool live_past_plane = false;
+    int forbidden = 0;
+    int first_forbidden = 0;
+    for (size_t pair = 0; pair + 1 < stream.size(); pair += 2) {
+        const uint8_t count = stream[pair];
+        const uint8_t value = stream[pair + 1];
+        if (count == FORBIDDEN_COUNT && forbidden++ == 0) first_forbidden = static_cast<int>(pair / 2 + 1);
+        if (value != 0 && covered + count > PLANE_BYTES) live_past_plane = true;
+        covered += count;
+    }
+    if (forbidden > 0)
+        faults.push_back(std::to_string(forbidden) + (forbidden == 1 ? " pair has" : " pairs have") +
+                         " count 255 (at most 254), the first is pair " + std::to_string(first_forbidden));
+    // The last pair may reach one byte past the plane with zeros; more is no image.
+    if (live_past_plane || covered > PLANE_BYTES + 1u)
+        faults.push_back("the stream decodes past the plane: its pairs cover " + std::to_string(covered) +
+                         " bytes of the plane's " + std::to_string(PLANE_BYTES));
+    return faults;
+}
+
+// The whole file, or a finding naming it: what stands there that is not a
+// regular file, or why it cannot be read. Read with POSIX calls, so that no
+// device or pipe is waited on and no error is thrown.
+bool read_library_file(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
+    out.clear();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status)) {
+        finding = std::string(shown) + ": is a directory, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        finding = std::string(shown) + ": is not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool read = fd >= 0;
+    uint8_t piece[65536];
+    while (read) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        out.insert(out.end(), piece, piece + got);
+    }
+    if (!read) finding = std::string(shown) + ": cannot be read: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return read;
+}
+
 LibraryCheck check_library_files(const fs::path& directory) {
     LibraryCheck check;
     std::vector<std::string>& findings = check.findings;
@@ -160,7 +164,7 @@ LibraryCheck check_library_files(const fs::path& directory) {
     check.data_readable = !check.data_exists;  // no data file holds no bytes
     if (check.data_exists) {
         std::string finding;
-        check.data_readable = read_whole(data_path, "OSTRL.DAT", data, finding);
+        check.data_readable = read_library_file(data_path, "OSTRL.DAT", data, finding);
         if (!check.data_readable) findings.push_back(finding);
         check.data_bytes = data.size();
     }
@@ -176,7 +180,7 @@ LibraryCheck check_library_files(const fs::path& directory) {
     }
     std::vector<uint8_t> index;
     std::string unread;
-    if (!read_whole(index_path, "OSTRL.NDX", index, unread)) {
+    if (!read_library_file(index_path, "OSTRL.NDX", index, unread)) {
         findings.push_back(unread);
         return check;
     }

@@ -7,6 +7,7 @@
 // will find, and the leftover is a note.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,3 +23,13 @@ struct LibraryCheck {
 };
 
 LibraryCheck check_library_files(const std::filesystem::path& directory);
+
+// What decoding a stream would find wrong with it; nothing when it unpacks
+// to an image within the plane.
+std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream);
+
+// The whole file, or, as `finding`, "SHOWN: " and what stands there that is
+// not a regular file or why it cannot be read. Read with POSIX calls, so
+// that no device or pipe is waited on and no error is thrown.
+bool read_library_file(const std::filesystem::path& path, const char* shown, std::vector<uint8_t>& out,
+                       std::string& finding);
