@@ -34,5 +34,9 @@ extern void (*file_fault_hook)();
 extern bool file_fault_fired;          // the seam made an operation fail
 extern unsigned long file_operation_count;  // every operation attempted, of any kind
 
+// Not 0: every directory_lock fails with this errno, as on a file system
+// that offers no locks (ENOLCK, EOPNOTSUPP). Not counted as an operation.
+extern int lock_fault_errno;
+
 // The seam back to nothing failing (the count of operations stays).
 void clear_file_fault();

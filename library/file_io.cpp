@@ -18,6 +18,7 @@ bool file_fault_sticky = false;
 void (*file_fault_hook)() = nullptr;
 bool file_fault_fired = false;
 unsigned long file_operation_count = 0;
+int lock_fault_errno = 0;
 
 void clear_file_fault() {
     file_fault_after = -1;
@@ -26,6 +27,7 @@ void clear_file_fault() {
     file_fault_sticky = false;
     file_fault_hook = nullptr;
     file_fault_fired = false;
+    lock_fault_errno = 0;
 }
 
 namespace {
@@ -60,8 +62,17 @@ bool faulted(FileOperationKind kind) {
 int file_open_read(const char* path) {
     if (faulted(FILE_OPEN)) return -1;
     int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe where a library file should be is refused, not
+    // waited on.
+    do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fd;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        errno = FILE_NOT_REGULAR;
+        return -1;
+    }
     return fd;
 }
 
@@ -154,6 +165,10 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
     if (faulted(FILE_STAT)) return false;
     struct stat status;
     if (::stat(path, &status) != 0) return errno == ENOENT;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : FILE_NOT_REGULAR;
+        return false;
+    }
     *exists = true;
     *size = static_cast<uint64_t>(status.st_size);
     return true;
@@ -179,12 +194,17 @@ int directory_lock(const char* path, int wait_ms) {
     if (fd < 0) return DIRECTORY_UNLOCKED;
     constexpr int PAUSE_MS = 5;
     for (int waited = 0;; waited += PAUSE_MS) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (lock_fault_errno != 0) {
+            errno = lock_fault_errno;
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return fd;
+        }
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || waited >= wait_ms) {
-            const bool busy = errno == EWOULDBLOCK;
+            const int error = errno;
             ::close(fd);
-            return busy ? DIRECTORY_BUSY : DIRECTORY_UNLOCKED;
+            errno = error;
+            return error == EWOULDBLOCK ? DIRECTORY_BUSY : DIRECTORY_UNLOCKED;
         }
         const timespec pause{0, PAUSE_MS * 1000000L};
         ::nanosleep(&pause, nullptr);

@@ -8,7 +8,13 @@
 // separate flush step.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+
+// errno of file_open_read and file_status for what is neither a regular
+// file nor a directory (a pipe, a device); library_error shows it as
+// "not a regular file".
+constexpr int FILE_NOT_REGULAR = EINVAL;
 
 // open(2) for reading; -1 on failure.
 int file_open_read(const char* path);
@@ -25,7 +31,8 @@ bool file_close(int fd);
 bool file_rename(const char* from, const char* to);
 bool file_remove(const char* path);
 bool file_size(int fd, uint64_t* size);
-// *exists false (and true returned) when there is no such file.
+// *exists false (and true returned) when there is no such file; false with
+// EISDIR or FILE_NOT_REGULAR when what is there is not a regular file.
 bool file_status(const char* path, bool* exists, uint64_t* size);
 // fsync(2) of a directory, so that the renames made in it survive a power
 // cut. Counted as a sync by the seam.
@@ -33,10 +40,11 @@ bool file_sync_directory(const char* path);
 
 // An exclusive flock(2) on a directory, held until directory_unlock. Tries
 // for up to wait_ms milliseconds. Returns the descriptor that holds the lock;
-// DIRECTORY_BUSY when another process held it all that time; DIRECTORY_UNLOCKED
-// when the directory cannot be opened or its file system has no such locks
-// (nothing is held then, and nothing else can be done about it). Outside the
-// fault seam: a lock changes nothing on the disk.
+// DIRECTORY_BUSY when another process held it all that time; DIRECTORY_UNLOCKED,
+// with errno saying why, when the directory cannot be opened (one its user may
+// write but not read) or its file system has no such locks. Outside the
+// counted fault seam: a lock changes nothing on the disk; lock_fault_errno
+// (library/file_faults.h) stands in for a file system without locks.
 constexpr int DIRECTORY_BUSY = -2;
 constexpr int DIRECTORY_UNLOCKED = -1;
 int directory_lock(const char* path, int wait_ms);

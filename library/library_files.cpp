@@ -45,9 +45,10 @@
 //
 // Damaged files load what is sound in them: records beyond the 255 the
 // table holds, missing from a short file, of odd length, longer than
-// image_buffer or lying beyond the end of the data file are left out, and
-// the next change writes the index without them. An index that cannot be
-// read at all refuses every change, since writing a new one would lose it.
+// image_buffer or lying beyond the end of the data file are left out. Such a
+// library, and an index that cannot be read at all, refuses every change,
+// since writing a new index would lose what was left out; `ostrl115-lib
+// repair` makes a sound library of it.
 #include "library/library_files.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@
 PatternEntry pattern_table[PATTERN_CAPACITY] = {};
 uint8_t pattern_count = 0;
 char library_error[256] = {};
+bool library_damaged = false;
 
 namespace {
 
@@ -101,7 +103,8 @@ uint8_t index_bytes[COUNT_BYTES + RECORD_BYTES * PATTERN_CAPACITY];
 // cleaning up after it does not replace it.
 void fail_with(const char* shown, int error) {
     if (library_error[0] != 0) return;
-    std::snprintf(library_error, sizeof library_error, "%s: %s", shown, std::strerror(error));
+    std::snprintf(library_error, sizeof library_error, "%s: %s", shown,
+                  error == FILE_NOT_REGULAR ? "not a regular file" : std::strerror(error));
 }
 
 void fail_because(const char* reason) {
@@ -207,8 +210,10 @@ void sync_directory() { file_sync_directory(directory_path.c_str()); }
 
 // Finishes or undoes a change that was cut short (see the top of the file).
 // *index_pending tells that a complete new index could not be renamed into
-// place: it, not OSTRL.NDX, describes the data file.
-bool repair(bool* index_pending) {
+// place: it, not OSTRL.NDX, describes the data file. Without the lock
+// (may_change false) it only finds out which index describes the data file,
+// changing nothing: another process may be in the middle of that change.
+bool repair(bool* index_pending, bool may_change = true) {
     *index_pending = false;
     bool exists = false;
     uint64_t size = 0;
@@ -217,6 +222,7 @@ bool repair(bool* index_pending) {
         return false;
     }
     if (exists) {
+        if (!may_change) return true;
         if (!remove_if_there(temp_index_path, TEMP_INDEX_NAME)) return false;
         if (!file_remove(temp_data_path.c_str())) {
             fail_with(TEMP_DATA_NAME, errno);
@@ -232,6 +238,10 @@ bool repair(bool* index_pending) {
     const int count = read_count(temp_index_path, TEMP_INDEX_NAME);
     if (count == -2) return false;
     if (count >= 0 && size == COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count)) {
+        if (!may_change) {
+            *index_pending = true;
+            return true;
+        }
         if (file_rename(temp_index_path.c_str(), index_path.c_str())) {
             sync_directory();
             return true;
@@ -240,7 +250,7 @@ bool repair(bool* index_pending) {
         *index_pending = true;
         return false;
     }
-    if (file_remove(temp_index_path.c_str())) return true;
+    if (!may_change || file_remove(temp_index_path.c_str())) return true;
     fail_with(TEMP_INDEX_NAME, errno);
     return false;
 }
@@ -271,6 +281,7 @@ void forget_index() {
 // Reads the index at path into memory.
 IndexRead read_index(const std::string& path, const char* shown, bool may_be_missing) {
     index_holds_more = false;
+    library_damaged = false;
     const int fd = file_open_read(path.c_str());
     if (fd < 0) {
         if (errno == ENOENT && may_be_missing) {
@@ -362,6 +373,7 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
         index_holds_more = true;
         whole = false;
     }
+    library_damaged = !whole;
     return whole ? IndexRead::SOUND : IndexRead::DAMAGED;
 }
 
@@ -378,11 +390,13 @@ void put_library_back() { restore_library_view(remembered); }
 // and the index read afresh. FAILED (for a change, also when a change cut
 // short could not be dealt with) leaves the table as it was, since nothing
 // is known to have changed; library_error says why, or lists the damage.
-IndexRead read_again(bool for_change) {
+// Without the lock (`locked` false, never for a change) nothing is finished
+// or undone.
+IndexRead read_again(bool for_change, bool locked = true) {
     library_error[0] = 0;
     remember_library();
     bool pending = false;
-    const bool repaired = repair(&pending);
+    const bool repaired = repair(&pending, locked);
     if (for_change && !repaired) {
         put_library_back();
         return IndexRead::FAILED;
@@ -402,12 +416,13 @@ IndexRead read_again(bool for_change) {
     return read;
 }
 
-// A change goes on only from a table that holds everything the index does;
-// damaged records left out are the exception, as they always were: the next
-// change writes the index without them.
+// A change goes on only from a table that holds everything the index does:
+// one written around a damaged record would drop it (and its bytes) or guess
+// where they end, so a damaged library refuses every change, with the damage
+// in library_error, until it is repaired.
 bool reload_for_change() {
     const IndexRead read = read_again(true);
-    if (read == IndexRead::FAILED || index_holds_more) return false;
+    if (read != IndexRead::SOUND) return false;
     library_error[0] = 0;
     return true;
 }
@@ -448,10 +463,11 @@ bool check_index(uint8_t index) {
 }
 
 // Image `chosen` of the caller's table, found again in the library as it
-// now stands on disk. The caller holds the lock.
-bool read_again_and_find(uint8_t chosen, bool for_change, uint8_t* index) {
+// now stands on disk. The caller holds the lock, or, for a read, has found
+// that it cannot be had.
+bool read_again_and_find(uint8_t chosen, bool for_change, uint8_t* index, bool locked = true) {
     const PatternEntry picked = pattern_table[chosen];
-    const bool read = for_change ? reload_for_change() : read_again(false) != IndexRead::FAILED;
+    const bool read = for_change ? reload_for_change() : read_again(false, locked) != IndexRead::FAILED;
     return read && find_chosen(picked, index);
 }
 
@@ -643,6 +659,7 @@ void keep_library_view(LibraryView* view) {
     view->record_count = file_record_count;
     view->known = index_known;
     view->holds_more = index_holds_more;
+    view->damaged = library_damaged;
 }
 
 void restore_library_view(const LibraryView& view) {
@@ -653,14 +670,28 @@ void restore_library_view(const LibraryView& view) {
     file_record_count = view.record_count;
     index_known = view.known;
     index_holds_more = view.holds_more;
+    library_damaged = view.damaged;
 }
+
+namespace {
+
+// A read goes on without the lock when it cannot be had at all (not taken by
+// another program): it only reads.
+bool may_read(const LibraryLock& lock) {
+    if (lock.held) return true;
+    if (library_in_use) return false;
+    library_error[0] = 0;
+    return true;
+}
+
+}  // namespace
 
 bool load_index() {
     library_error[0] = 0;
     const LibraryLock lock;
-    if (!lock.held) return false;
+    if (!may_read(lock)) return false;
     bool pending = false;
-    const bool repaired = repair(&pending);
+    const bool repaired = repair(&pending, lock.held);
     const IndexRead read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
                                    : read_index(index_path, INDEX_NAME, true);
     return repaired && read == IndexRead::SOUND;
@@ -762,8 +793,8 @@ bool rename_image(uint8_t chosen, const char* name) {
 
 LibraryReread reread_library() {
     const LibraryLock lock;
-    if (!lock.held) return LibraryReread::KEPT;
-    switch (read_again(false)) {
+    if (!may_read(lock)) return LibraryReread::KEPT;
+    switch (read_again(false, lock.held)) {
         case IndexRead::SOUND: return LibraryReread::FRESH;
         case IndexRead::DAMAGED: return LibraryReread::DAMAGED;
         case IndexRead::FAILED: break;
@@ -776,7 +807,7 @@ bool read_chosen_image(uint8_t chosen, PatternEntry* entry) {
     if (!check_index(chosen)) return false;
     const LibraryLock lock;
     uint8_t index = 0;
-    if (!lock.held || !read_again_and_find(chosen, false, &index)) return false;
+    if (!may_read(lock) || !read_again_and_find(chosen, false, &index, lock.held)) return false;
     *entry = pattern_table[index];
     return read_image(*entry);
 }
@@ -816,6 +847,27 @@ bool read_image(PatternEntry entry) {
     // Nothing half read is left to be decoded.
     if (!ok) std::memset(image_buffer, 0, IMAGE_BUFFER_BYTES);
     return ok;
+}
+
+bool rewrite_library(const PatternEntry* records, int count) {
+    library_error[0] = 0;
+    if (count < 0 || count > PATTERN_CAPACITY) {
+        fail_because("The library is full: 255 images");
+        return false;
+    }
+    const LibraryLock lock;
+    if (!lock.held) return false;
+    bool pending = false;
+    if (!repair(&pending)) return false;
+    static Kept kept[PATTERN_CAPACITY];
+    uint32_t end = 0;
+    for (int i = 0; i < count; ++i) {
+        kept[i] = {records[i].offset, records[i].length};
+        new_records[i] = records[i];
+        new_records[i].offset = end;
+        end += records[i].length;
+    }
+    return change_library(data_path, kept, count, nullptr, 0, new_records, count);
 }
 
 bool copy_library_from(const char* starter_directory) {

@@ -33,6 +33,11 @@ extern uint8_t pattern_count;
 
 // Why the last operation failed, or what load_index found damaged.
 extern char library_error[256];
+// The last read of the index found damage (library_error names it). Every
+// change is then refused until `ostrl115-lib repair` mends the library.
+extern bool library_damaged;
+// The command that mends a damaged library, for the messages that name it.
+constexpr const char* LIBRARY_REPAIR_COMMAND = "ostrl115-lib repair";
 
 // The directory of the program's path; the directory of the running
 // executable when the path has none ("." when that cannot be read either).
@@ -59,8 +64,9 @@ const char* library_directory();
 // than image_buffer, of odd length, missing from a short file, beyond the 255
 // the table holds) are left out; then it returns false and library_error says
 // what was found. An index with more bytes behind its records than its count
-// says is damaged too, and refuses every change, since writing it anew would
-// drop what is there. Finishes or undoes a change that was cut short first.
+// says is damaged too. A damaged library refuses every change, since writing
+// its index anew would drop what was left out. Finishes or undoes a change
+// that was cut short first.
 bool load_index();
 
 // Reads the index afresh for a list to choose from, so that images another
@@ -84,6 +90,7 @@ struct LibraryView {
     int record_count;
     bool known;
     bool holds_more;
+    bool damaged;
 };
 void keep_library_view(LibraryView* view);
 void restore_library_view(const LibraryView& view);
@@ -113,6 +120,13 @@ bool read_image_in_turn(uint8_t position, PatternEntry* entry);
 bool rename_image(uint8_t index, const char* name);
 // Removes image `index` from both files.
 bool delete_image(uint8_t index);
+
+// Makes the library these images, in this order, whatever the index holds
+// now (`ostrl115-lib repair` chooses them from a damaged one): each record's
+// stream is copied from where the record says it lies in the data file to
+// follow the one before, through the same change as every other. Every
+// stream must lie within the data file; at most 255 records.
+bool rewrite_library(const PatternEntry* records, int count);
 
 // Makes the library a copy of the one in starter_directory when its
 // directory holds no library (neither file), through the same change as

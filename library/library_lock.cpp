@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "library/library_lock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "library/file_io.h"
 #include "library/library_files.h"
@@ -19,10 +21,17 @@ int lock_depth = 0;
 bool lock_library() {
     if (lock_depth == 0) {
         lock_fd = directory_lock(library_directory(), library_lock_wait_ms);
+        const int error = errno;
         library_in_use = lock_fd == DIRECTORY_BUSY;
         if (library_in_use) {
             std::snprintf(library_error, sizeof library_error,
                           "the library is in use by another program; try again");
+            return false;
+        }
+        if (lock_fd < 0) {
+            lock_fd = DIRECTORY_UNLOCKED;
+            std::snprintf(library_error, sizeof library_error, "cannot lock the library: %s",
+                          std::strerror(error));
             return false;
         }
     }

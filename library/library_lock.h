@@ -8,11 +8,13 @@
 // How long a change waits for another process's change to end (5 s).
 extern int library_lock_wait_ms;
 
-// Takes the lock (nested calls of one process only count it). False when
-// another process held it all the wait long: library_error then says so and
-// nothing should be changed. Where the file system has no locks, or the
-// directory cannot be opened, it returns true holding nothing, and the
-// library works as it did without.
+// Takes the lock (nested calls of one process only count it). False when it
+// cannot be had: library_error then says why and nothing may be changed.
+// Either another process held it all the wait long (library_in_use), or the
+// lock cannot be taken at all: a directory its user may write but not read,
+// a file system without locks. Two processes changing the files unlocked
+// lose each other's changes, so then the library is only read, as it
+// stands: no change, and no finishing or undoing of a change cut short.
 bool lock_library();
 void unlock_library();
 // The last lock_library found the lock taken all the wait long.

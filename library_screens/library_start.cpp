@@ -46,8 +46,10 @@ void open_library(const char* program_path, const char* chosen_directory) {
     {
         // The first image is read from the data file that the index just
         // read describes, and the lock is let go before any key is awaited.
+        // A lock that cannot be had at all still lets the library be read;
+        // its first change says why it cannot be made.
         const LibraryLock lock;
-        sound = lock.held && load_index();
+        sound = (lock.held || !library_in_use) && load_index();
         std::memcpy(damage, library_error, sizeof damage);
         // An empty library's slot 0 is all zero: an empty field.
         readable = pattern_table[0].length == 0 || read_image(pattern_table[0]);

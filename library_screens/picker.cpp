@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "library_screens/picker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,8 +95,26 @@ void show_library_failure(const char* what) {
     char line[75];  // so that the centred box fits the screen
     // A long reason is cut: the box must fit on the screen.
     if (std::snprintf(line, sizeof line, "%s: %s", what, library_error) < 0) line[0] = 0;
-    // Over the picker, so nothing of the list may show beside the text.
-    centred_message_box(LIBRARY_FAILURE_ROW, line);
+    if (!library_damaged) {
+        // Over the picker, so nothing of the list may show beside the text.
+        centred_message_box(LIBRARY_FAILURE_ROW, line);
+        read_key();
+        return;
+    }
+    // Damage refuses every change, so the box says the way out beneath it,
+    // a row higher to keep both lines over the picker, its inside blanked.
+    char hint[75];
+    std::snprintf(hint, sizeof hint, "It is only read until %s mends it", LIBRARY_REPAIR_COMMAND);
+    const uint8_t width = static_cast<uint8_t>(std::max(std::strlen(line), std::strlen(hint)));
+    const uint8_t column = static_cast<uint8_t>((80 - width) / 2 - 1);
+    const uint8_t top = LIBRARY_FAILURE_ROW - 1;
+    draw_box(column, top, static_cast<uint8_t>(column + width + 3), static_cast<uint8_t>(top + 3),
+             static_cast<uint8_t>(box_attr));
+    for (uint8_t row = top + 1; row <= top + 2; ++row)
+        put_text(static_cast<uint8_t>(column + 1), row, static_cast<uint8_t>(text_attr), "",
+                 static_cast<uint8_t>(width + 2));
+    put_text(static_cast<uint8_t>(column + 2), top + 1, static_cast<uint8_t>(text_attr), line, width);
+    put_text(static_cast<uint8_t>(column + 2), top + 2, static_cast<uint8_t>(text_attr), hint, width);
     read_key();
 }
 

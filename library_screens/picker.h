@@ -17,8 +17,10 @@ int pick_image(const char* const* names, uint8_t name_width, uint8_t count);
 const char* const* pattern_names();
 
 // One boxed line over the picker, then a key press: how library failures
-// are shown before the text screen is left. The box takes rows
-// LIBRARY_FAILURE_ROW to LIBRARY_FAILURE_ROW + 2.
+// are shown before the text screen is left. In a damaged library the box
+// has a second line that names the repair. The box takes rows
+// LIBRARY_FAILURE_ROW to LIBRARY_FAILURE_ROW + 2, the damage box from one row
+// above.
 constexpr uint8_t LIBRARY_FAILURE_ROW = 15;
 void show_library_failure(const char* what);
 

@@ -30,7 +30,8 @@ void read_library_again() {
     const LibraryReread read = reread_library();
     if (read == LibraryReread::KEPT || !library_damage_is_news(read == LibraryReread::FRESH)) return;
     show_library_failure("Library damaged");
-    for (uint8_t row = LIBRARY_FAILURE_ROW; row <= LIBRARY_FAILURE_ROW + 2; ++row)
+    // The damage box, a row above the one-line boxes (picker.h).
+    for (uint8_t row = LIBRARY_FAILURE_ROW - 1; row <= LIBRARY_FAILURE_ROW + 2; ++row)
         put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
 }
 

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "library/image_buffers.h"
 #include "library/library_files.h"
@@ -41,35 +42,24 @@ Record parse_record(const uint8_t* bytes, int number) {
     return record;
 }
 
-// What decoding the stream would find wrong with it.
 void check_stream(const Record& record, const std::vector<uint8_t>& stream, std::vector<std::string>& findings) {
-    uint64_t covered = 0;
-    bool live_past_plane = false;
-    int forbidden = 0;
-    int first_forbidden = 0;
-    for (size_t pair = 0; pair + 1 < stream.size(); pair += 2) {
-        const uint8_t count = stream[pair];
-        const uint8_t value = stream[pair + 1];
-        if (count == FORBIDDEN_COUNT && forbidden++ == 0) first_forbidden = static_cast<int>(pair / 2 + 1);
-        if (value != 0 && covered + count > PLANE_BYTES) live_past_plane = true;
-        covered += count;
-    }
-    if (forbidden > 0)
-        findings.push_back(label(record) + ": " + std::to_string(forbidden) +
-                           (forbidden == 1 ? " pair has" : " pairs have") + " count 255 (at most 254), the first is pair " +
-                           std::to_string(first_forbidden));
-    // The last pair may reach one byte past the plane with zeros; more is no image.
-    if (live_past_plane || covered > PLANE_BYTES + 1u)
-        findings.push_back(label(record) + ": the stream decodes past the plane: its pairs cover " +
-                           std::to_string(covered) + " bytes of the plane's " + std::to_string(PLANE_BYTES));
+    for (const std::string& fault : stream_faults(stream)) findings.push_back(label(record) + ": " + fault);
 }
 
-bool read_range(std::ifstream& file, uint32_t offset, uint16_t length, std::vector<uint8_t>& out) {
-    out.assign(length, 0);
-    file.clear();
-    file.seekg(offset);
-    file.read(reinterpret_cast<char*>(out.data()), length);
-    return file.gcount() == length;
+// Where a temporary file of a change cut short stands, what the next use
+// of the library does with it (library/library_files.cpp acts on the same).
+enum class Leftover { NONE, UNDONE, INDEX_IN_PLACE, INDEX_REMOVED };
+
+Leftover leftover_in(const fs::path& directory) {
+    std::error_code error;
+    if (fs::exists(directory / "apso.dat", error)) return Leftover::UNDONE;
+    if (!fs::exists(directory / "apso.ndx", error)) return Leftover::NONE;
+    std::vector<uint8_t> index;
+    std::string unread;
+    if (!read_library_file(directory / "apso.ndx", "apso.ndx", index, unread) || index.size() < COUNT_BYTES)
+        return Leftover::INDEX_REMOVED;
+    const uint64_t count = index[0] | index[1] << 8;
+    return index.size() == COUNT_BYTES + RECORD_BYTES * count ? Leftover::INDEX_IN_PLACE : Leftover::INDEX_REMOVED;
 }
 
 // Streams back to back from offset 0, with nothing between or behind them.
@@ -100,41 +90,104 @@ void check_layout(std::vector<Record> placed, uint64_t data_bytes, std::vector<s
 
 }  // namespace
 
+std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream) {
+    std::vector<std::string> faults;
+    uint64_t covered = 0;
+    bool live_past_plane = false;
+    int forbidden = 0;
+    int first_forbidden = 0;
+    for (size_t pair = 0; pair + 1 < stream.size(); pair += 2) {
+        const uint8_t count = stream[pair];
+        const uint8_t value = stream[pair + 1];
+        if (count == FORBIDDEN_COUNT && forbidden++ == 0) first_forbidden = static_cast<int>(pair / 2 + 1);
+        if (value != 0 && covered + count > PLANE_BYTES) live_past_plane = true;
+        covered += count;
+    }
+    if (forbidden > 0)
+        faults.push_back(std::to_string(forbidden) + (forbidden == 1 ? " pair has" : " pairs have") +
+                         " count 255 (at most 254), the first is pair " + std::to_string(first_forbidden));
+    // The last pair may reach one byte past the plane with zeros; more is no image.
+    if (live_past_plane || covered > PLANE_BYTES + 1u)
+        faults.push_back("the stream decodes past the plane: its pairs cover " + std::to_string(covered) +
+                         " bytes of the plane's " + std::to_string(PLANE_BYTES));
+    return faults;
+}
+
+// The whole file, or a finding naming it: what stands there that is not a
+// regular file, or why it cannot be read. Read with POSIX calls, so that no
+// device or pipe is waited on and no error is thrown.
+bool read_library_file(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
+    out.clear();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status)) {
+        finding = std::string(shown) + ": is a directory, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        finding = std::string(shown) + ": is not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool read = fd >= 0;
+    uint8_t piece[65536];
+    while (read) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        out.insert(out.end(), piece, piece + got);
+    }
+    if (!read) finding = std::string(shown) + ": cannot be read: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return read;
+}
+
 LibraryCheck check_library_files(const fs::path& directory) {
     LibraryCheck check;
     std::vector<std::string>& findings = check.findings;
     std::error_code error;
-    for (const char* leftover : {"apso.dat", "apso.ndx"}) {
-        if (fs::exists(directory / leftover, error))
-            findings.push_back(std::string(leftover) +
-                               ": left by a change that was cut short (the next start of the program finishes or undoes it)");
-    }
+    const Leftover leftover = leftover_in(directory);
+    const char* const cut_short = "left by a change that was cut short; ";
+    if (leftover == Leftover::UNDONE)
+        check.notes.push_back(std::string("apso.dat: ") + cut_short + "the next use of the library undoes the change");
+    if (leftover == Leftover::INDEX_IN_PLACE)
+        check.notes.push_back(std::string("apso.ndx: ") + cut_short +
+                              "the next use of the library finishes the change: it is the index checked");
+    if (leftover == Leftover::INDEX_REMOVED)
+        check.notes.push_back(std::string("apso.ndx: ") + cut_short + "the next use of the library removes it");
 
     const fs::path data_path = directory / "OSTRL.DAT";
-    std::ifstream data(data_path, std::ios::binary);
-    check.data_exists = fs::exists(data_path, error);
+    std::vector<uint8_t> data;
+    check.data_exists = fs::exists(fs::symlink_status(data_path, error));
+    check.data_readable = !check.data_exists;  // no data file holds no bytes
     if (check.data_exists) {
-        check.data_bytes = fs::file_size(data_path, error);
-        if (!data || error) findings.push_back("OSTRL.DAT: cannot be read: " + std::string(std::strerror(errno)));
+        std::string finding;
+        check.data_readable = read_library_file(data_path, "OSTRL.DAT", data, finding);
+        if (!check.data_readable) findings.push_back(finding);
+        check.data_bytes = data.size();
     }
 
-    const fs::path index_path = directory / "OSTRL.NDX";
-    check.index_exists = fs::exists(index_path, error);
+    const bool pending = leftover == Leftover::INDEX_IN_PLACE;
+    const fs::path index_path = directory / (pending ? "apso.ndx" : "OSTRL.NDX");
+    check.index_exists = fs::exists(fs::symlink_status(index_path, error));
     if (!check.index_exists) {
         if (check.data_bytes > 0)
             findings.push_back("OSTRL.DAT: " + std::to_string(check.data_bytes) +
-                               " bytes and no OSTRL.NDX: no image can be found in them, and the next save empties the file");
+                               " bytes and no OSTRL.NDX: no image can be found in them");
         return check;
     }
-    std::ifstream index_file(index_path, std::ios::binary);
-    if (!index_file) {
-        findings.push_back("OSTRL.NDX: cannot be read: " + std::string(std::strerror(errno)));
+    std::vector<uint8_t> index;
+    std::string unread;
+    if (!read_library_file(index_path, "OSTRL.NDX", index, unread)) {
+        findings.push_back(unread);
         return check;
     }
-    const std::vector<uint8_t> index((std::istreambuf_iterator<char>(index_file)), std::istreambuf_iterator<char>());
     if (index.size() < COUNT_BYTES) {
         findings.push_back("OSTRL.NDX: " + std::to_string(index.size()) + " bytes, too short to hold a count");
-        check_layout({}, check.data_bytes, findings);
+        if (check.data_readable) check_layout({}, check.data_bytes, findings);
         return check;
     }
     const uint32_t count = index[0] | index[1] << 8;
@@ -158,6 +211,8 @@ LibraryCheck check_library_files(const fs::path& directory) {
         if (record.length > IMAGE_BUFFER_BYTES)
             findings.push_back(label(record) + ": length " + std::to_string(record.length) +
                                " is more than the " + std::to_string(IMAGE_BUFFER_BYTES) + " bytes of any image");
+        // Where the data file cannot be read, it said so once.
+        if (!check.data_readable) continue;
         if (record.end() > check.data_bytes) {
             findings.push_back(label(record) + ": its stream at offset " + std::to_string(record.offset) + " of " +
                                std::to_string(record.length) + " bytes lies beyond the end of OSTRL.DAT (" +
@@ -166,12 +221,9 @@ LibraryCheck check_library_files(const fs::path& directory) {
         }
         if (record.length == 0) continue;
         placed.push_back(record);
-        if (!read_range(data, record.offset, record.length, stream)) {
-            findings.push_back(label(record) + ": its stream cannot be read from OSTRL.DAT");
-            continue;
-        }
+        stream.assign(data.begin() + record.offset, data.begin() + record.end());
         check_stream(record, stream, findings);
     }
-    check_layout(placed, check.data_bytes, findings);
+    if (check.data_readable) check_layout(placed, check.data_bytes, findings);
     return check;
 }

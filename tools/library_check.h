@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Both library files read as they stand on disk, and every way in which
 // they disagree with each other or with the formats named. Nothing is
-// repaired or changed: a library that needs repair is best copied first.
+// repaired or changed. Whatever stands where a file should be (a directory,
+// a device, a file that cannot be read) is a finding, never a failure of the
+// check. A change that was cut short is no damage: the next use of the
+// library finishes or undoes it, so the library checked is the one that use
+// will find, and the leftover is a note.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +17,20 @@ struct LibraryCheck {
     bool index_exists = false;
     bool data_exists = false;
     int records = 0;             // records read from the index file
-    unsigned long long data_bytes = 0;
+    bool data_readable = false;
+    unsigned long long data_bytes = 0;  // when data_readable
     std::vector<std::string> findings;  // one line each; none: the library is sound
+    std::vector<std::string> notes;     // what the next use does with a change cut short
 };
 
 LibraryCheck check_library_files(const std::filesystem::path& directory);
+
+// What decoding a stream would find wrong with it; nothing when it unpacks
+// to an image within the plane.
+std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream);
+
+// The whole file, or, as `finding`, "SHOWN: " and what stands there that is
+// not a regular file or why it cannot be read. Read with POSIX calls, so
+// that no device or pipe is waited on and no error is thrown.
+bool read_library_file(const std::filesystem::path& path, const char* shown, std::vector<uint8_t>& out,
+                       std::string& finding);

@@ -31,7 +31,7 @@ std::string cells_text(int cells) { return std::to_string(cells) + (cells == 1 ?
 
 // The image of that name in the open library, unpacked.
 bool load_named(const std::string& name, int& index, Field& field, std::ostream& err) {
-    index = find_image(name);
+    index = find_image(stored_name(name));
     if (index < 0) {
         fail(err, "no image named \"" + shown_name(stored_name(name)) + "\" in the library");
         return false;
@@ -43,8 +43,8 @@ bool load_named(const std::string& name, int& index, Field& field, std::ostream&
     return true;
 }
 
-// A name that an image can be given: 1 to 13 bytes, none of them a NUL,
-// since the index ends a shorter name at its first NUL.
+// A stored name that an image can be given: 1 to 13 bytes, none of them a
+// NUL, since the index ends a shorter name at its first NUL.
 bool check_new_name(const std::string& name, std::ostream& err) {
     if (name.empty()) {
         fail(err, "an image name needs at least one character");
@@ -110,7 +110,11 @@ ImportOutcome import_one(const fs::path& library, const ImportOptions& options, 
     }
     if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return ImportOutcome::REFUSED;
     // A name the user chose is refused when taken: a suffix would surprise.
-    const std::string wanted = options.name.empty() ? name_from(pattern, source) : stored_name(options.name);
+    std::string wanted;
+    if (options.name.empty())
+        wanted = name_from(pattern, source);
+    else if (!stored_new_name(options.name, wanted, err))
+        return ImportOutcome::REFUSED;
     const std::string name = options.name.empty() ? free_name(wanted) : wanted;
     if (!check_new_name(name, err)) return ImportOutcome::REFUSED;
     if (pattern_count >= PATTERN_CAPACITY) {
@@ -150,7 +154,7 @@ int list_command(const fs::path& library, std::ostream& out, std::ostream& err) 
         out << "No images in " << library.string() << "\n";
         return TOOL_SUCCESS;
     }
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line, "%5s  %-13s  %10s  %6s  %8s\n", "index", "name", "live cells", "bytes", "offset");
     out << line;
     int status = TOOL_SUCCESS;
@@ -162,8 +166,11 @@ int list_command(const fs::path& library, std::ostream& out, std::ostream& err) 
             cells = std::to_string(live_box(field).cells);
         else
             status = fail(err, "cannot read \"" + shown_name(name_of(entry)) + "\": " + library_error);
-        std::snprintf(line, sizeof line, "%5d  %-13s  %10s  %6u  %8u\n", i, shown_name(name_of(entry)).c_str(),
-                      cells.c_str(), static_cast<unsigned>(entry.length), static_cast<unsigned>(entry.offset));
+        // Padded by characters, one a stored byte, not by the bytes of UTF-8.
+        const std::string name = name_of(entry);
+        std::snprintf(line, sizeof line, "%5d  %s%*s  %10s  %6u  %8u\n", i, shown_name(name).c_str(),
+                      static_cast<int>(NAME_BYTES - name.size()), "", cells.c_str(),
+                      static_cast<unsigned>(entry.length), static_cast<unsigned>(entry.offset));
         out << line;
     }
     return status;
@@ -234,7 +241,7 @@ int export_command(const fs::path& library, const std::string& name, const std::
     int index = 0;
     Field field;
     if (!load_named(name, index, field, err)) return TOOL_FAILURE;
-    const std::string rle = field_to_rle(field, name_of(pattern_table[index]));
+    const std::string rle = field_to_rle(field, shown_name(name_of(pattern_table[index])));
     if (rle_path.empty()) {
         out << rle;
         return TOOL_SUCCESS;
@@ -247,9 +254,10 @@ int rename_command(const fs::path& library, const std::string& old_name, const s
     LibraryBuffers buffers;
     OpenLibrary opened;
     if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
-    const int index = find_image(old_name);
+    const int index = find_image(stored_name(old_name));
     if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(old_name)) + "\" in the library");
-    const std::string name = stored_name(new_name);
+    std::string name;
+    if (!stored_new_name(new_name, name, err)) return TOOL_FAILURE;
     if (name == name_of(pattern_table[index])) {
         out << "\"" << shown_name(name) << "\" has that name already\n";
         return TOOL_SUCCESS;
@@ -265,7 +273,7 @@ int delete_command(const fs::path& library, const std::string& name, std::ostrea
     LibraryBuffers buffers;
     OpenLibrary opened;
     if (!open_library_in(library, LibraryUse::CHANGE, opened, err)) return TOOL_FAILURE;
-    const int index = find_image(name);
+    const int index = find_image(stored_name(name));
     if (index < 0) return fail(err, "no image named \"" + shown_name(stored_name(name)) + "\" in the library");
     const std::string deleted = name_of(pattern_table[index]);
     if (!delete_image(static_cast<uint8_t>(index)))
@@ -275,24 +283,29 @@ int delete_command(const fs::path& library, const std::string& name, std::ostrea
 }
 
 int check_command(const fs::path& library, std::ostream& out, std::ostream& err) {
-    std::error_code error;
-    if (!fs::is_directory(library, error)) return fail(err, library.string() + ": no such directory");
+    if (!is_library_directory(library, err)) return TOOL_FAILURE;
     // A change of another process under way is no damage: wait for its end.
     locate_library((library / "ostrl115-lib").string().c_str());
     const LibraryLock lock;
-    if (!lock.held) return fail(err, library_error);
+    if (!lock.held && library_in_use) return fail(err, library_error);
     const LibraryCheck check = check_library_files(library);
     if (!check.index_exists && !check.data_exists && check.findings.empty()) {
         out << "No library in " << library.string() << "\n";
+        for (const std::string& note : check.notes) out << "note: " << note << "\n";
         return TOOL_SUCCESS;
     }
-    out << "Library in " << library.string() << ": " << check.records << " records in OSTRL.NDX, "
-        << check.data_bytes << " bytes in OSTRL.DAT\n";
+    out << "Library in " << library.string() << ": " << check.records << " records in OSTRL.NDX, ";
+    if (check.data_readable)
+        out << check.data_bytes << " bytes in OSTRL.DAT\n";
+    else
+        out << "OSTRL.DAT unread\n";
+    for (const std::string& note : check.notes) out << "note: " << note << "\n";
     for (const std::string& finding : check.findings) out << "damaged: " << finding << "\n";
     if (check.findings.empty()) {
         out << "sound\n";
         return TOOL_SUCCESS;
     }
     return fail(err, std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " problem" : " problems") +
-                         " found in the library in " + library.string());
+                         " found in the library in " + library.string() + "; `" + LIBRARY_REPAIR_COMMAND +
+                         "` keeps every image that reads whole");
 }

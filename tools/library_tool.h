@@ -52,6 +52,11 @@ int rename_command(const std::filesystem::path& library, const std::string& old_
 int delete_command(const std::filesystem::path& library, const std::string& name, std::ostream& out,
                    std::ostream& err);
 int check_command(const std::filesystem::path& library, std::ostream& out, std::ostream& err);
+// A damaged library made sound: every image that reads whole is kept, in
+// the index's order; each record left out is printed with its reason; the
+// old files stay beside it as OSTRL.NDX.before-repair and
+// OSTRL.DAT.before-repair. A sound library is left as it is.
+int repair_command(const std::filesystem::path& library, std::ostream& out, std::ostream& err);
 // Every *.rle of pattern_directory, in file name order, centred, into a
 // new library; nothing when the library directory has one already.
 int starter_command(const std::filesystem::path& library, const std::filesystem::path& pattern_directory,

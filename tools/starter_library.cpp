@@ -120,7 +120,7 @@ bool move_into_place(const fs::path& from, const fs::path& to, std::ostream& err
 int starter_command(const fs::path& library, const fs::path& pattern_directory, std::ostream& out,
                     std::ostream& err) {
     std::error_code error;
-    if (!fs::is_directory(library, error)) return fail(err, library.string() + ": no such directory");
+    if (!is_library_directory(library, err)) return TOOL_FAILURE;
     if (has_library(library)) {
         out << library.string() << " holds a library already; the starter library is not made\n";
         return TOOL_SUCCESS;

@@ -29,6 +29,8 @@ const char* const LIBRARY_TOOL_USAGE =
     "  rename OLD NEW               a new name (at most 13 characters)\n"
     "  delete NAME                  the image out of the library\n"
     "  check                        every inconsistency of the two files; status 1 when damaged\n"
+    "  repair                       a damaged library made sound of every image that reads whole; the old\n"
+    "                               files are kept beside it as OSTRL.NDX.before-repair, OSTRL.DAT.before-repair\n"
     "  starter PATTERN_DIR          a new library of every *.rle in PATTERN_DIR, unless one exists\n";
 
 namespace {
@@ -48,6 +50,7 @@ const std::map<std::string, CommandForm>& commands() {
         {"rename", {2, {}}},
         {"delete", {1, {}}},
         {"check", {0, {}}},
+        {"repair", {0, {}}},
         {"starter", {1, {}}},
     };
     return table;
@@ -159,6 +162,7 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     if (command == "rename") return rename_command(library, words[0], words[1], out, err);
     if (command == "delete") return delete_command(library, words[0], out, err);
     if (command == "check") return check_command(library, out, err);
+    if (command == "repair") return repair_command(library, out, err);
     if (command == "starter") return starter_command(library, words[0], out, err);
 
     ImportOptions import;

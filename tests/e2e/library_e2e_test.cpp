@@ -193,7 +193,10 @@ TEST(LibraryFailures, AMissingDataFileIsReportedAtStartAndOnRestore) {
     run_headless_in(run, "dump text start.txt\nkey x\nkey R\nkey Esc\nkey Esc\n", {"--dump-screen", "end.bin"}, {});
     ASSERT_EQ(run.status, 0) << run.err;
     // Every image lies beyond the end of the missing data file.
-    EXPECT_NE(screen_line(run, "start.txt", 16).find("Library damaged: OSTRL.NDX:"), std::string::npos)
+    EXPECT_NE(screen_line(run, "start.txt", 15).find("Library damaged: OSTRL.NDX:"), std::string::npos)
+        << run.file("start.txt");
+    EXPECT_NE(screen_line(run, "start.txt", 16).find("It is only read until ostrl115-lib repair mends it"),
+              std::string::npos)
         << run.file("start.txt");
     const std::string end = run.file("end.bin");
     EXPECT_EQ(end.find_first_not_of('\0'), std::string::npos);  // nothing stale was loaded
@@ -209,13 +212,58 @@ TEST(LibraryFailures, AnIndexHoldingMoreThanItCountsIsReportedAndNeverWritten) {
     run_headless_in(run, "dump text start.txt\nkey x\nkey S\nkey F2\nline new\ndump text save.txt\nkey x\nkey Esc\n",
                     {}, {});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(screen_line(run, "start.txt", 16).find("Library damaged: OSTRL.NDX: holds 60 bytes behind the 0 images"),
+    EXPECT_NE(screen_line(run, "start.txt", 15).find("Library damaged: OSTRL.NDX: holds 60 bytes behind the 0 images"),
               std::string::npos)
         << run.file("start.txt");
-    EXPECT_NE(screen_line(run, "save.txt", 16).find("Could not save: OSTRL.NDX: holds 60 bytes"), std::string::npos)
+    EXPECT_NE(screen_line(run, "save.txt", 15).find("Could not save: OSTRL.NDX: holds 60 bytes"), std::string::npos)
         << run.file("save.txt");
+    EXPECT_NE(screen_line(run, "save.txt", 16).find("ostrl115-lib repair"), std::string::npos) << run.file("save.txt");
     EXPECT_EQ(read_bytes(run.path("OSTRL.NDX")), index);
     EXPECT_EQ(read_bytes(run.path("OSTRL.DAT")), data);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged record stays as it is through a change to another image: the
+// change is refused, in one box that names the damage and the repair.
+TEST(LibraryFailures, EveryChangeToADamagedLibraryIsRefusedAndDropsNothing) {
+    struct Case {
+        const char* what;
+        bool odd_record;  // else the data file cut inside its last stream
+        const char* keys;
+        const char* said;
+    };
+    // The table holds block and glider: Blinker is the damaged record.
+    const Case cases[] = {
+        {"rename another image", true, "key R\nkey r\nline cube\n", "Could not rename: OSTRL.NDX: 1 of 3 images is damaged"},
+        {"delete another image", true, "key R\nkey Right\nkey D\n", "Could not delete: OSTRL.NDX: 1 of 3 images is damaged"},
+        {"save a new image", false, "key S\nkey F2\nline new\n", "Could not save: OSTRL.NDX: 1 of 3 images is damaged"},
+        {"save over another image", true, "key S\nkey Return\n", "Could not save: OSTRL.NDX: 1 of 3 images is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessRun run = new_run_directory();
+        std::vector<HandImage> images = three_images();
+        if (c.odd_record) images[1].stream.push_back(0);  // its first bytes still a whole stream
+        write_library(run.directory, images);
+        if (!c.odd_record) {
+            Bytes data = read_bytes(run.path("OSTRL.DAT"));
+            data.resize(data.size() - 1);
+            write_bytes(run.path("OSTRL.DAT"), data);
+        }
+        const Bytes index = read_bytes(run.path("OSTRL.NDX"));
+        const Bytes data = read_bytes(run.path("OSTRL.DAT"));
+        run_headless_in(run, std::string("key x\n") + c.keys + "dump text box.txt\nkey x\nkey Esc\n", {}, {});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(screen_line(run, "box.txt", 15).find(c.said), std::string::npos) << run.file("box.txt");
+        EXPECT_NE(screen_line(run, "box.txt", 16).find("It is only read until ostrl115-lib repair mends it"),
+                  std::string::npos)
+            << run.file("box.txt");
+        EXPECT_EQ(read_bytes(run.path("OSTRL.NDX")), index);
+        EXPECT_EQ(read_bytes(run.path("OSTRL.DAT")), data);
+    }
 }
 
 }  // namespace

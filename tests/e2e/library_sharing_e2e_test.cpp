@@ -3,8 +3,12 @@
 // imports in a loop while the headless program saves through its picker.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -76,6 +80,66 @@ TEST(LibrarySharingE2e, TheToolAndTheProgramChangingOneLibraryTogetherLoseNothin
     EXPECT_FALSE(fs::exists(run.path("apso.ndx")));
     std::printf("[ report   ] %d imports and %d saves at the same time in %.2f s: %zu images in the library\n",
                 IMPORTS, SAVES, seconds, names.size());
+}
+
+// A directory its user may write but not read (mode 0333) cannot be opened
+// to be locked. Tool processes importing into it at once would lose each
+// other's changes and the images already there; each is refused instead.
+TEST(LibrarySharingE2e, ToolsImportingAtOnceIntoAnUnreadableDirectoryAreRefusedAndLoseNothing) {
+    constexpr int PROCESSES = 3;
+    constexpr int IMPORTS = 12;
+    // Root reads any directory: the importers run as nobody then.
+    constexpr uid_t NOBODY = 65534;
+    const bool as_root = geteuid() == 0;
+    HeadlessRun run = new_run_directory();
+    const std::string library = run.path("library");
+    fs::create_directory(library);
+    write_library(library, {{"Aaa", stream_of_field(field_with({{1, 1}, {2, 1}, {3, 1}}))},
+                            {"Bbb", stream_of_field(field_with({{10, 10}, {11, 10}, {10, 11}, {11, 11}}))}});
+    const Bytes index = read_bytes(library + "/OSTRL.NDX");
+    const Bytes data = read_bytes(library + "/OSTRL.DAT");
+    const std::string pattern = run.path("glider.rle");
+    std::ofstream(pattern) << "x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+    ASSERT_EQ(chmod(run.directory.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(pattern.c_str(), 0644), 0);
+    if (as_root) {
+        ASSERT_EQ(chown(library.c_str(), NOBODY, NOBODY), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(chmod(library.c_str(), 0333), 0);
+
+    std::fflush(nullptr);
+    pid_t children[PROCESSES];
+    for (int p = 0; p < PROCESSES; ++p) {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] != 0) continue;
+        if (as_root && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(3);
+        int imported = 0;
+        int refused_for_the_lock = 0;
+        for (int i = 0; i < IMPORTS; ++i) {
+            std::ostringstream out, err;
+            const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+            run_library_tool(run.path("ostrl115-lib"), {"--dir", library, "import", pattern, "--name", name}, out, err);
+            if (out.str().find("Imported") != std::string::npos) ++imported;
+            if (err.str() == "ostrl115-lib: cannot lock the library: Permission denied; nothing was changed\n")
+                ++refused_for_the_lock;
+            else
+                std::fprintf(stderr, "%s%s", out.str().c_str(), err.str().c_str());
+        }
+        _exit(imported == 0 && refused_for_the_lock == IMPORTS ? 0 : 1);
+    }
+    int failed = 0;
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    ASSERT_EQ(chmod(library.c_str(), 0755), 0);
+    EXPECT_EQ(failed, 0) << "importers not refused with the lock's reason";
+    EXPECT_EQ(read_bytes(library + "/OSTRL.NDX"), index);
+    EXPECT_EQ(read_bytes(library + "/OSTRL.DAT"), data);
+    EXPECT_FALSE(fs::exists(library + "/apso.dat"));
+    EXPECT_FALSE(fs::exists(library + "/apso.ndx"));
 }
 
 }  // namespace

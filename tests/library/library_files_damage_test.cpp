@@ -13,6 +13,22 @@ using LibraryFilesDamage = LibraryFilesTest;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Every kind of change, on the first image of the table where one is needed.
+// The fixture's image_buffer holds the stream saved.
+std::vector<std::pair<const char*, std::function<bool()>>> every_change() {
+    const auto put_stream = [] {
+        const Bytes stream = stream_of(4, 2);
+        std::copy(stream.begin(), stream.end(), image_buffer);
+        return static_cast<uint16_t>(stream.size());
+    };
+    return {
+        {"save", [put_stream] { return append_image("added", put_stream()); }},
+        {"save over", [put_stream] { return pattern_count > 0 && replace_image(0, "over", put_stream()); }},
+        {"delete", [] { return pattern_count > 0 && delete_image(0); }},
+        {"rename", [] { return pattern_count > 0 && rename_image(0, "renamed"); }},
+    };
+}
+
 TEST_F(LibraryFilesDamage, WhatIsSoundLoadsAndTheRestIsNamed) {
     const Bytes data = stream_of(200, 1);
     const Bytes three = index_file({{"one", 0, 50}, {"two", 50, 100}, {"three", 150, 50}});
@@ -60,16 +76,23 @@ TEST_F(LibraryFilesDamage, WhatIsSoundLoadsAndTheRestIsNamed) {
             EXPECT_TRUE(std::equal(image_buffer, image_buffer + pattern_table[i].length,
                                    c.data->begin() + pattern_table[i].offset));
         }
-        // The next change writes the sound records and nothing of the rest.
-        ASSERT_TRUE(save("added", stream_of(4, 2))) << library_error;
-        std::vector<std::string> file_names;
-        for (const Record& r : parse_index(*read_file(index_path()))) file_names.push_back(r.name);
-        std::vector<std::string> expected = c.loaded;
-        expected.push_back("added");
-        std::sort(file_names.begin(), file_names.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(file_names, expected);
-        expect_table_describes_files();
+        EXPECT_EQ(library_damaged, !c.said.empty());
+        if (c.said.empty()) {
+            ASSERT_TRUE(save("added", stream_of(4, 2))) << library_error;
+            expect_table_describes_files();
+            continue;
+        }
+        // A change would drop what was left out: every one is refused with
+        // the damage as its reason, and the files stay as they were.
+        const Files before = files();
+        for (const auto& [name, change] : every_change()) {
+            SCOPED_TRACE(name);
+            if (pattern_count == 0 && std::string(name) != "save") continue;
+            EXPECT_FALSE(change());
+            EXPECT_TRUE(contains(library_error, c.said[0])) << library_error;
+            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(strays().empty());
+        }
     }
 }
 
@@ -118,13 +141,16 @@ TEST_F(LibraryFilesDamage, AFullTableRefusesAnAppendButNotAReplace) {
     expect_table_describes_files();
 }
 
-TEST_F(LibraryFilesDamage, AnAppendWithoutADataFileCreatesIt) {
+// Its records would be dropped by an index written anew: the missing file
+// may be found again.
+TEST_F(LibraryFilesDamage, AnIndexWithoutADataFileRefusesAnAppend) {
     put_files({std::nullopt, index_file({{"lost", 0, 40}})});
     EXPECT_FALSE(load_index());
     EXPECT_EQ(pattern_count, 0);
-    const Bytes stream = stream_of(30, 5);
-    ASSERT_TRUE(save("new", stream)) << library_error;
-    EXPECT_EQ(files(), layout({{"new", stream}}, {"new"}));
+    const Files before = files();
+    EXPECT_FALSE(save("new", stream_of(30, 5)));
+    EXPECT_TRUE(contains(library_error, "no OSTRL.DAT")) << library_error;
+    EXPECT_EQ(files(), before);
 }
 
 // An index that exists but cannot be read must not be replaced by one
@@ -176,13 +202,7 @@ TEST_F(LibraryFilesDamage, AnIndexHoldingMoreThanItsCountRefusesEveryChange) {
         EXPECT_EQ(std::string(library_error), std::string("OSTRL.NDX: ") + c.said);
         EXPECT_EQ(table_names(), c.loaded);
         const Files before = files();
-        const std::pair<const char*, std::function<bool()>> changes[] = {
-            {"save", [&] { return save("added", stream_of(4, 2)); }},
-            {"save over", [&] { return pattern_count > 0 && replace(0, "one", stream_of(4, 2)); }},
-            {"delete", [&] { return pattern_count > 0 && delete_image(0); }},
-            {"rename", [&] { return pattern_count > 0 && rename_image(0, "renamed"); }},
-        };
-        for (const auto& [name, change] : changes) {
+        for (const auto& [name, change] : every_change()) {
             SCOPED_TRACE(name);
             EXPECT_FALSE(change());
             EXPECT_EQ(files(), before);

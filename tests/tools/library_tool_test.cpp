@@ -4,6 +4,8 @@
 // out both files on its own, not through the program's library code.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -700,10 +702,8 @@ TEST_F(LibraryToolCheck, NamesEachKindOfDamageAndChangesNothing) {
          "its count of 300 images is more than the 255"},
         {"an index too short for a count", both, Bytes{2}, nullptr, "too short to hold a count"},
         {"a data file without index", both, std::nullopt, nullptr, "and no OSTRL.NDX"},
-        {"a leftover apso.dat", both, index({{"one", 0, size(one)}, {"two", second, size(two)}}), "apso.dat",
-         "apso.dat: left by a change that was cut short"},
-        {"a leftover apso.ndx", both, index({{"one", 0, size(one)}, {"two", second, size(two)}}), "apso.ndx",
-         "apso.ndx: left by a change that was cut short"},
+        {"a leftover beside a damaged library", join({one, Bytes(1, 0)}),
+         index({{"one", 0, static_cast<uint16_t>(size(one) + 1)}}), "apso.dat", "odd length"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -719,6 +719,125 @@ TEST_F(LibraryToolCheck, NamesEachKindOfDamageAndChangesNothing) {
         EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
         expect_one_line(run.err, "found in the library");
         EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
+// What a change cut short leaves is no damage: the next use finishes or
+// undoes it, and check looks at the library that use will find.
+TEST_F(LibraryToolCheck, ALeftoverOfAChangeCutShortIsANoteNotDamage) {
+    const Bytes one = stream_with({{1, 1}});
+    const Bytes two = stream_with({{2, 2}});
+    const auto size = [](const Bytes& bytes) { return static_cast<uint16_t>(bytes.size()); };
+    Bytes both = one;
+    both.insert(both.end(), two.begin(), two.end());
+    const Bytes old_index = library_test::index_file({{"one", 0, size(one)}});
+    const Bytes new_index = library_test::index_file({{"one", 0, size(one)}, {"two", size(one), size(two)}});
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::vector<std::pair<const char*, Bytes>> leftovers;
+        int records;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"killed before the renames", one, {{"apso.dat", both}, {"apso.ndx", new_index}}, 1,
+         "note: apso.dat: left by a change that was cut short; the next use of the library undoes the change"},
+        {"killed between the renames", both, {{"apso.ndx", new_index}}, 2,
+         "note: apso.ndx: left by a change that was cut short; the next use of the library finishes the change"},
+        {"killed while the new index was written", one, {{"apso.ndx", Bytes(new_index.begin(), new_index.end() - 7)}},
+         1, "note: apso.ndx: left by a change that was cut short; the next use of the library removes it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        write_bytes((dir / "OSTRL.DAT").string(), c.data);
+        write_bytes((dir / "OSTRL.NDX").string(), old_index);
+        for (const auto& [name, bytes] : c.leftovers) write_bytes((dir / name).string(), bytes);
+        const Snapshot before = snapshot(dir);
+        const ToolRun run = tool({"check"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(": " + std::to_string(c.records) + " records in OSTRL.NDX"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("sound\n"), std::string::npos) << run.out;
+        EXPECT_EQ(snapshot(dir), before);
+        // And the next use does as the note says, to a sound library.
+        EXPECT_EQ(tool({"list"}).status, 0);
+        EXPECT_FALSE(fs::exists(dir / "apso.dat"));
+        EXPECT_FALSE(fs::exists(dir / "apso.ndx"));
+        EXPECT_EQ(records().size(), static_cast<size_t>(c.records));
+        EXPECT_EQ(tool({"check"}).out.find("note:"), std::string::npos);
+    }
+}
+
+// Whatever stands where a library file should be, check tells it and goes
+// on, and every command names the file that is wrong.
+TEST_F(LibraryToolCheck, OddThingsWhereTheFilesShouldBeAreNamedAndNeverAbort) {
+    const Bytes one = stream_with({{1, 1}});
+    const Bytes index = library_test::index_file({{"one", 0, static_cast<uint16_t>(one.size())}});
+    enum Odd { DIRECTORY, PIPE, DANGLING_LINK };
+    struct Case {
+        const char* what;
+        const char* file;  // the one that is odd
+        Odd odd;
+        const char* check_said;
+        const char* import_said;  // nullptr: import is not refused
+    };
+    const Case cases[] = {
+        {"the index a directory", "OSTRL.NDX", DIRECTORY, "damaged: OSTRL.NDX: is a directory, not a file",
+         "OSTRL.NDX: Is a directory"},
+        {"the data file a directory", "OSTRL.DAT", DIRECTORY, "damaged: OSTRL.DAT: is a directory, not a file",
+         "OSTRL.DAT: Is a directory"},
+        {"the index a pipe", "OSTRL.NDX", PIPE, "damaged: OSTRL.NDX: is not a regular file",
+         "OSTRL.NDX: not a regular file"},
+        {"the data file a pipe", "OSTRL.DAT", PIPE, "damaged: OSTRL.DAT: is not a regular file",
+         "OSTRL.DAT: not a regular file"},
+        // No index to the program, whose first save starts the data file over.
+        {"the index a link to nothing", "OSTRL.NDX", DANGLING_LINK, "damaged: OSTRL.NDX: is not a regular file",
+         nullptr},
+    };
+    const std::string pattern = write("glider.rle", "x = 3, y = 3\nbo$2bo$3o!\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        write_bytes((dir / "OSTRL.DAT").string(), one);
+        write_bytes((dir / "OSTRL.NDX").string(), index);
+        const fs::path odd = dir / c.file;
+        fs::remove(odd);
+        if (c.odd == DIRECTORY) fs::create_directory(odd);
+        if (c.odd == PIPE) {
+            ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+        }
+        if (c.odd == DANGLING_LINK) fs::create_symlink(dir / "nothing", odd);
+        const Snapshot before = snapshot(dir);
+        const ToolRun checked = tool({"check"});
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.out.find(c.check_said), std::string::npos) << checked.out;
+        EXPECT_EQ(checked.out.find("18446744073709551615"), std::string::npos) << checked.out;
+        expect_one_line(checked.err, "ostrl115-lib repair");
+        EXPECT_EQ(snapshot(dir), before);
+        if (c.import_said == nullptr) continue;
+        const ToolRun imported = tool({"import", pattern});
+        EXPECT_EQ(imported.status, 1);
+        expect_one_line(imported.err, c.import_said);
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
+TEST_F(LibraryToolCheck, DirThatIsAFileOrMissingIsSaidSo) {
+    const std::string plain = write("plain", "not a library");
+    const std::string missing = file("missing");
+    for (const char* command : {"check", "list"}) {
+        SCOPED_TRACE(command);
+        const ToolRun on_file = tool({"--dir", plain, command});
+        EXPECT_EQ(on_file.status, 1);
+        EXPECT_EQ(on_file.err, "ostrl115-lib: " + plain + ": not a directory\n");
+        const ToolRun on_nothing = tool({"--dir", missing, command});
+        EXPECT_EQ(on_nothing.status, 1);
+        EXPECT_EQ(on_nothing.err, "ostrl115-lib: " + missing + ": no such directory\n");
     }
 }
 

@@ -1,0 +1,220 @@
+// ostrl115-lib repair on each kind of damage: every image that reads whole
+// is kept byte for byte, each one left out is named, and the old files stay.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/file_faults.h"
+#include "tests/support/library_bytes.h"
+#include "tests/support/library_files_fixture.h"
+#include "tools/library_check.h"
+#include "tools/library_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using library_test::Record;
+
+struct ToolOutcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class LibraryRepair : public ::testing::Test {
+protected:
+    fs::path dir;
+    const Bytes one = stream_of_field(field_with({{1, 1}, {2, 1}, {3, 1}}));
+    const Bytes two = stream_of_field(field_with({{100, 100}, {101, 101}}));
+    const Bytes three = stream_of_field(field_with({{300, 190}}));
+
+    void SetUp() override {
+        char name[] = "/tmp/ostrl-repair-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override {
+        clear_file_fault();
+        fs::remove_all(dir);
+    }
+
+    ToolOutcome tool(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all = {"--dir", dir.string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::ostringstream out, err;
+        const int status = run_library_tool((dir / "ostrl115-lib").string(), all, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    std::optional<Bytes> file(const char* name) const { return library_test::read_file(dir / name); }
+    void put(const char* name, const std::optional<Bytes>& bytes) const {
+        fs::remove(dir / name);
+        if (bytes) write_bytes((dir / name).string(), *bytes);
+    }
+
+    // Name to stream, as the library now holds them.
+    std::map<std::string, Bytes> images() const {
+        std::map<std::string, Bytes> all;
+        const Bytes data = file("OSTRL.DAT").value_or(Bytes{});
+        for (const Record& record : library_test::parse_index(file("OSTRL.NDX").value_or(Bytes{})))
+            all[record.name] = Bytes(data.begin() + record.offset, data.begin() + record.offset + record.length);
+        return all;
+    }
+
+    static Bytes join(const std::vector<Bytes>& parts) {
+        Bytes all;
+        for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+    static uint16_t size(const Bytes& bytes) { return static_cast<uint16_t>(bytes.size()); }
+};
+
+TEST_F(LibraryRepair, KeepsEveryImageThatReadsWholeAndNamesEachOneLeftOut) {
+    const uint32_t at_two = size(one);
+    const uint32_t at_three = at_two + size(two);
+    const Bytes all = join({one, two, three});
+    Bytes odd = join({one, Bytes{0}, two, three});  // "one" recorded one byte longer
+    Bytes past_plane;
+    for (int i = 0; i < 300; ++i) past_plane.insert(past_plane.end(), {254, 1});
+    const std::vector<Record> sound = {{"one", 0, size(one)}, {"two", at_two, size(two)}, {"three", at_three, size(three)}};
+    struct Case {
+        const char* what;
+        std::optional<Bytes> data;
+        Bytes index;
+        std::map<std::string, Bytes> kept;
+        std::vector<std::string> said;  // lines of the output, in order
+    };
+    const Case cases[] = {
+        {"an odd length whose even part is a whole stream", odd,
+         library_test::index_file({{"one", 0, static_cast<uint16_t>(size(one) + 1)},
+                                   {"two", at_two + 1, size(two)},
+                                   {"three", at_three + 1, size(three)}}),
+         {{"one", one}, {"two", two}, {"three", three}},
+         {"shortened: record 1 \"one\": its odd length " + std::to_string(size(one) + 1)}},
+        {"a record beyond the data file", all,
+         library_test::index_file({sound[0], {"far", 900000, 4}, sound[1], sound[2]}),
+         {{"one", one}, {"two", two}, {"three", three}},
+         {"left out: record 2 \"far\": its stream at offset 900000 of 4 bytes lies beyond the end of OSTRL.DAT"}},
+        {"a data file cut inside its last stream", Bytes(all.begin(), all.end() - 1), library_test::index_file(sound),
+         {{"one", one}, {"two", two}},
+         {"left out: record 3 \"three\": its stream at offset " + std::to_string(at_three)}},
+        {"records behind a count too small", all, library_test::index_file(sound, 1),
+         {{"one", one}, {"two", two}, {"three", three}}, {}},
+        {"a count above its records", all, library_test::index_file(sound, 5),
+         {{"one", one}, {"two", two}, {"three", three}}, {"missing: 2 of the 5 records the count names"}},
+        {"a stream that decodes past the plane", join({all, past_plane}),
+         library_test::index_file({sound[0], sound[1], sound[2], {"over", static_cast<uint32_t>(all.size()), size(past_plane)}}),
+         {{"one", one}, {"two", two}, {"three", three}},
+         {"left out: record 4 \"over\": the stream decodes past the plane"}},
+        {"no data file", std::nullopt, library_test::index_file({sound[0], {"empty", 0, 0}}), {{"empty", {}}},
+         {"left out: record 1 \"one\": there is no OSTRL.DAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        put("OSTRL.DAT", c.data);
+        put("OSTRL.NDX", c.index);
+        ASSERT_FALSE(check_library_files(dir).findings.empty());
+        const ToolOutcome run = tool({"repair"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        size_t from = 0;
+        for (const std::string& line : c.said) {
+            const size_t at = run.out.find(line, from);
+            EXPECT_NE(at, std::string::npos) << line << "\nin\n" << run.out;
+            from = at == std::string::npos ? from : at;
+        }
+        EXPECT_NE(run.out.find("Repaired the library in " + dir.string() + ": " + std::to_string(c.kept.size())),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(images(), c.kept);
+        EXPECT_TRUE(check_library_files(dir).findings.empty()) << check_library_files(dir).findings.front();
+        EXPECT_EQ(file("OSTRL.NDX.before-repair"), c.index);
+        EXPECT_EQ(file("OSTRL.DAT.before-repair"), c.data);
+        EXPECT_FALSE(fs::exists(dir / "apso.dat"));
+        EXPECT_FALSE(fs::exists(dir / "apso.ndx"));
+        // Sound now: a change goes through again.
+        EXPECT_EQ(tool({"rename", c.kept.begin()->first, "renamed"}).status, 0);
+    }
+}
+
+TEST_F(LibraryRepair, ASoundLibraryIsLeftAloneAndAnEarlierRepairsFilesAreNeverOverwritten) {
+    write_library(dir.string(), {{"one", one}, {"two", two}});
+    const Bytes index = *file("OSTRL.NDX");
+    const ToolOutcome sound = tool({"repair"});
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_NE(sound.out.find("is sound; nothing was changed"), std::string::npos) << sound.out;
+    EXPECT_FALSE(fs::exists(dir / "OSTRL.NDX.before-repair"));
+
+    Bytes damaged = index;
+    damaged[2 + 18] |= 1;  // "one" of odd length: its last byte is "two"'s first
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        put("OSTRL.NDX", damaged);
+        const Bytes data = *file("OSTRL.DAT");
+        ASSERT_EQ(tool({"repair"}).status, 0);
+        const std::string suffix = round == 1 ? "" : "-2";
+        EXPECT_EQ(file(("OSTRL.NDX.before-repair" + suffix).c_str()), damaged);
+        EXPECT_EQ(file(("OSTRL.DAT.before-repair" + suffix).c_str()), data);
+    }
+    EXPECT_EQ(images(), (std::map<std::string, Bytes>{{"one", one}, {"two", two}}));
+}
+
+TEST_F(LibraryRepair, WhatCannotBeReadIsNotRepairedAndNothingChanges) {
+    put("OSTRL.DAT", one);
+    fs::create_directory(dir / "OSTRL.NDX");
+    const ToolOutcome run = tool({"repair"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ostrl115-lib: the library in " + dir.string() +
+                           " cannot be read (OSTRL.NDX: Is a directory); nothing was changed\n");
+    EXPECT_TRUE(fs::is_directory(dir / "OSTRL.NDX"));
+    EXPECT_EQ(file("OSTRL.DAT"), one);
+    EXPECT_FALSE(fs::exists(dir / "OSTRL.DAT.before-repair"));
+}
+
+// The new library comes through the same change as every other: stopped at
+// any file operation, the library is the damaged one or the repaired one.
+TEST_F(LibraryRepair, StoppedAtAnyFileOperationLeavesTheOldOrTheRepairedLibrary) {
+    const Bytes odd_data = join({one, Bytes{0}, two});
+    const Bytes odd_index = library_test::index_file(
+        {{"one", 0, static_cast<uint16_t>(size(one) + 1)}, {"two", static_cast<uint32_t>(size(one) + 1), size(two)}});
+    int old_ones = 0;
+    int new_ones = 0;
+    for (int after = 0;; ++after) {
+        SCOPED_TRACE(after);
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        put("OSTRL.DAT", odd_data);
+        put("OSTRL.NDX", odd_index);
+        file_fault_after = after;
+        file_fault_sticky = true;
+        const ToolOutcome run = tool({"repair"});
+        const bool fired = file_fault_fired;
+        clear_file_fault();
+        if (!fired) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            break;
+        }
+        // What the next use finds, once it has finished or undone the change.
+        tool({"list"});
+        if (file("OSTRL.NDX") == odd_index && file("OSTRL.DAT") == odd_data)
+            ++old_ones;
+        else if (images() == std::map<std::string, Bytes>{{"one", one}, {"two", two}})
+            ++new_ones;
+        else
+            ADD_FAILURE() << "neither the old nor the repaired library";
+        ASSERT_LT(after, 200);
+    }
+    EXPECT_GT(old_ones, 0);
+    EXPECT_GT(new_ones, 0);
+    std::printf("[ report   ] repair: stopped at each of %d file operations: %d old, %d repaired library\n",
+                old_ones + new_ones, old_ones, new_ones);
+}
+
+}  // namespace
