@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-lib repair: a sound library of every image of a damaged one that
 // reads whole, written through the library's own crash-safe change, with
 // the two old files kept beside it.

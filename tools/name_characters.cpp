@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/name_characters.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image names in the program's own characters: the index stores code page
 // 437, one byte a character, which the program's text screens show; the
 // tool's command line and its output speak UTF-8.

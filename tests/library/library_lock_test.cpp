@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lock that cannot be had (a file system without locks, a directory its
 // user may not read): the library is read as it stands and never changed.
 #include <cerrno>

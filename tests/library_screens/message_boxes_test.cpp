@@ -6,6 +6,8 @@
 // while the original's own prompts keep the gaps beside their text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +98,7 @@ struct BoxCase {
     void (*trouble)(LibraryBoxes& test);  // what goes wrong
     const char* shown;                    // how the boxed line begins
     bool over_picker;                     // false: over the legend alone (the list comes after it)
+    const char* hint = nullptr;           // the second line of a box that has one
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
@@ -141,10 +144,10 @@ protected:
         EXPECT_EQ(get_video_mode(), MODE_VGA_256);
     }
 
-    // The key wait that shows a box on row 16 beginning with `shown`.
-    const ScreenKeepingHost::Wait* box_wait(const char* shown) const {
+    // The key wait that shows a box with `shown` on row `row`.
+    const ScreenKeepingHost::Wait* box_wait(const char* shown, int text_row) const {
         for (const auto& wait : keeping.waits) {
-            const std::string row = characters(wait.screen, 0, 16, 80);
+            const std::string row = characters(wait.screen, 0, text_row, 80);
             if (!wait.for_line && row.find(shown) != std::string::npos) return &wait;
         }
         return nullptr;
@@ -193,21 +196,27 @@ const BoxCase BOX_CASES[] = {
      "Could not load: the library changed; look again", true},
     {"library_in_use", 254, save_command, {F2, KEY_X}, {"new one\n"}, 0, lock_held_elsewhere,
      "Could not save: the library is in use by another program; try again", true},
+    // Damage refuses every change: its box says the way out on a second line,
+    // one row higher.
     {"library_damaged", 254, restore_command, {KEY_X, ESC}, {}, -1, index_miscounts,
-     "Library damaged: OSTRL.NDX: ", false},
+     "Library damaged: OSTRL.NDX: ", false, "It is only read until ostrl115-lib repair mends it"},
 };
 
 TEST_P(MessageBoxes, HideWhatIsBehindTheirWholeInside) {
     const BoxCase& c = GetParam();
     run(c);
-    const ScreenKeepingHost::Wait* wait = box_wait(c.shown);
+    // A one-line box has its line on row 16, a box of two lines from row 15.
+    const int top_row = c.hint ? 14 : 15, bottom_row = 17;
+    const ScreenKeepingHost::Wait* wait = box_wait(c.shown, top_row + 1);
     ASSERT_NE(wait, nullptr) << "no box says " << c.shown;
     const Screen& screen = wait->screen;
-    // The line the box holds: what failed, then why.
+    // The lines the box holds: what failed, then why; then the hint.
     const std::string what = std::string(c.shown).substr(0, std::string(c.shown).find(": "));
-    const std::string line = (what + ": " + wait->library_error).substr(0, 74);
-    ASSERT_EQ(line.rfind(c.shown, 0), 0u) << line;
-    const int n = static_cast<int>(line.size());
+    std::vector<std::string> lines{(what + ": " + wait->library_error).substr(0, 74)};
+    ASSERT_EQ(lines[0].rfind(c.shown, 0), 0u) << lines[0];
+    if (c.hint) lines.push_back(c.hint);
+    int n = 0;
+    for (const std::string& line : lines) n = std::max(n, static_cast<int>(line.size()));
     const int left = (80 - n) / 2 - 1, right = left + n + 3;
     const uint8_t box = BOX_ATTR_DEFAULT, text = TEXT_ATTR_DEFAULT;
     for (int column = left; column <= right; ++column) {
@@ -215,14 +224,19 @@ TEST_P(MessageBoxes, HideWhatIsBehindTheirWholeInside) {
         const bool side = column == left || column == right;
         const uint8_t top = column == left ? 218 : column == right ? 191 : 196;
         const uint8_t bottom = column == left ? 192 : column == right ? 217 : 196;
-        EXPECT_EQ(character(screen, column, 15), top);
-        EXPECT_EQ(attribute(screen, column, 15), box);
-        EXPECT_EQ(character(screen, column, 17), bottom);
-        EXPECT_EQ(attribute(screen, column, 17), box);
+        EXPECT_EQ(character(screen, column, top_row), top);
+        EXPECT_EQ(attribute(screen, column, top_row), box);
+        EXPECT_EQ(character(screen, column, bottom_row), bottom);
+        EXPECT_EQ(attribute(screen, column, bottom_row), box);
         const int at = column - left - 2;
-        const uint8_t inside = side ? 179 : at >= 0 && at < n ? static_cast<uint8_t>(line[at]) : ' ';
-        EXPECT_EQ(character(screen, column, 16), inside);
-        EXPECT_EQ(attribute(screen, column, 16), side ? box : text);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const int row = top_row + 1 + static_cast<int>(i);
+            const uint8_t inside =
+                side ? 179 : at >= 0 && at < static_cast<int>(line.size()) ? static_cast<uint8_t>(line[at]) : ' ';
+            EXPECT_EQ(character(screen, column, row), inside) << "row " << row;
+            EXPECT_EQ(attribute(screen, column, row), side ? box : text) << "row " << row;
+        }
     }
     if (c.over_picker) {
         // The long list is behind it: its frame's sides, and names beside the box.

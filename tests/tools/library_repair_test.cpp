@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-lib repair on each kind of damage: every image that reads whole
 // is kept byte for byte, each one left out is named, and the old files stay.
 #include <gtest/gtest.h>

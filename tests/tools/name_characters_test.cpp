@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image names between the command line's UTF-8 and the library's code page
 // 437: what is stored, what is refused and what is shown.
 #include <gtest/gtest.h>
