@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-bool HeadlessCapture::start(const std::string& path, std::string& error) {
+bool HeadlessCapture::start(const std::string& path, const CaptureLimits& limits, std::string& error) {
     if (!load_default_console_font(font_, error)) {
         error = "cannot capture " + path + " without the console font: " + error;
         return false;
     }
-    capture_ = std::make_unique<ScreenCapture>(font_);
+    capture_ = std::make_unique<ScreenCapture>(font_, limits);
     return capture_->start(path, clock_.now_ms(), error);
 }
 

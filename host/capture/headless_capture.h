@@ -14,7 +14,7 @@
 class HeadlessCapture {
 public:
     // Loads the console font for the text screens and opens the file.
-    bool start(const std::string& path, std::string& error);
+    bool start(const std::string& path, const CaptureLimits& limits, std::string& error);
     void offer();
     void pass() { clock_.pass(); }
     void set_speed(uint32_t passes_per_second) { clock_.set_speed(passes_per_second); }

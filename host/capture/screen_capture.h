@@ -1,12 +1,13 @@
 // A capture of what the screen shows, as an animated GIF: the host offers
-// the screen at moments of its clock, and the capture keeps the picture
-// each moment shows. GIF delays count hundredths of a second, and browsers
-// show a delay under 2 as 10, so frames come at most 50 a second: of the
-// pictures within 20 ms of a frame's start the last one stands for them
-// all, as a display shows the newest picture at its next refresh, and each
-// frame lasts until the next picture on the host's clock, so the capture
-// plays at the pace the pictures came. Only the changed rectangle of a
-// frame is stored. A capture ends at a size or length limit with a message.
+// the screen at moments of its clock, and the capture keeps what a display
+// refreshing 50 times a second would show. GIF delays count hundredths of a
+// second, and browsers show a delay under 2 as 10, so 50 frames a second is
+// the most a GIF plays as it was made: at every 20 ms tick the frame is the
+// newest picture then, a picture that came and went between two ticks is
+// never seen, and each frame lasts until a tick shows another, so the
+// capture plays at the pace the pictures came. Only the changed rectangle
+// of a frame is stored. A capture ends at a size or length limit with a
+// message.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,13 @@ public:
     uint64_t bytes() const { return gif_.bytes(); }
 
 private:
-    // Writes the pending picture to last until end_cs.
-    bool write_pending(uint64_t end_cs);
+    // The picture that is newest at tick_cs, when it differs from the frame's.
+    bool show_at_tick(uint64_t tick_cs);
+    // The first tick at or after the newest picture came.
+    uint64_t newest_tick() const;
+    // Writes the frame to last until end_cs.
+    bool write_frame(uint64_t end_cs);
+    bool end_at_limit();
     void summarise(const std::string& why);
 
     const ConsoleFont& font_;
@@ -61,15 +67,17 @@ private:
     GifFile gif_;
     std::string path_;
     std::string message_;
-    // The picture of the frame being timed, from its start; and the last
-    // written one, which the next is drawn over.
-    std::unique_ptr<CaptureFrame> pending_ = std::make_unique<CaptureFrame>();
+    // The picture of the frame being timed (from frame_cs_ on), the last
+    // frame written (which the next is drawn over), the newest picture
+    // offered (since newest_cs_) and the one being looked at.
+    std::unique_ptr<CaptureFrame> frame_ = std::make_unique<CaptureFrame>();
     std::unique_ptr<CaptureFrame> written_ = std::make_unique<CaptureFrame>();
+    std::unique_ptr<CaptureFrame> newest_ = std::make_unique<CaptureFrame>();
     std::unique_ptr<CaptureFrame> offered_ = std::make_unique<CaptureFrame>();
-    bool has_pending_ = false;
-    bool failed_ = false;
     bool has_written_ = false;
+    bool failed_ = false;
     uint64_t origin_ms_ = 0;
-    uint64_t pending_start_cs_ = 0;
+    uint64_t frame_cs_ = 0;
+    uint64_t newest_cs_ = 0;
     uint64_t written_cs_ = 0;  // playing time of the frames written
 };

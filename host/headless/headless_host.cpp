@@ -31,7 +31,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, std::vector<ScriptIte
 }
 
 bool HeadlessHost::start_capture(std::string& error) {
-    return options_.gif_path.empty() || capture_.start(options_.gif_path, error);
+    return options_.gif_path.empty() || capture_.start(options_.gif_path, options_.gif_limits, error);
 }
 
 void HeadlessHost::service() { capture_.offer(); }

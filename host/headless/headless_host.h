@@ -19,6 +19,7 @@ struct HeadlessOptions {
     std::string dump_screen_path;
     std::string dump_text_memory_path;
     std::string gif_path;  // an animated GIF of the whole run
+    CaptureLimits gif_limits;
     uint32_t dos_memory = DEFAULT_DOS_MEMORY;
     bool mouse = true;
     std::optional<int64_t> calendar_time;

@@ -16,6 +16,7 @@ const char* const HEADLESS_USAGE =
     "  --gif FILE           every picture of the run as an animated GIF, timed by\n"
     "                       the passes at 70 a second (or a recording's speed and\n"
     "                       stamps), at most 50 frames a second\n"
+    "  --gif-seconds N      the capture ends after N seconds of it (default 1800)\n"
     "  --dos-memory BYTES   conventional memory free for the program's blocks\n"
     "  --no-mouse           no mouse driver\n"
     "  --time SECONDS       the calendar time the program sees\n"
@@ -61,6 +62,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
         else if (option == "--dump-screen") options.dump_screen_path = text;
         else if (option == "--dump-text-memory") options.dump_text_memory_path = text;
         else if (option == "--gif" && !text.empty()) options.gif_path = text;
+        else if (option == "--gif-seconds" && parse_unsigned(value, 0xFFFFFFFFull, number) && number > 0)
+            options.gif_limits.milliseconds = number * 1000;
         else if (option == "--dos-memory" && parse_unsigned(value, 0xFFFFFFFFull, number))
             options.dos_memory = static_cast<uint32_t>(number);
         else if (option == "--clock" && parse_unsigned(value, 0xFFFFFFFFull, number))

@@ -22,6 +22,7 @@
 //   ostrel.status          'loading', 'ready', 'running' or 'ended'; ostrel.exitStatus then
 //   ostrel.startedAt, ostrel.endedAt   performance.now() at the run's start and end
 //   ostrel.messages        every line the page's message area showed
+//   ostrel.captures        the names of the captures downloaded (ostrl115-0001.gif, ...)
 'use strict';
 
 const ostrelPage = (() => {
@@ -29,7 +30,7 @@ const ostrelPage = (() => {
   const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life'];
   const STREAM_LIMIT = 16002;  // the image buffer's size
   // KeyPress::Kind of the host keys.
-  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6;
+  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6, ACTION_CAPTURE = 8;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -38,6 +39,7 @@ const ostrelPage = (() => {
   let storeQueue = Promise.resolve();
   let libraryDirectory = '/ostrel';
   let screenshotNumber = 0;
+  let captureNumber = 0;
   const channel = new MessageChannel();
   const pendingTurns = [];
   channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
@@ -211,6 +213,25 @@ const ostrelPage = (() => {
     showMessage('Screenshot ' + name);
   }
 
+  // The host makes the GIF (giflib, as in the window) in the page's memory;
+  // the button says whether a capture runs.
+  function toggleCapture() {
+    if (ostrel.status !== 'running') return showMessage('The program is not running: there is nothing to capture.');
+    Module._web_capture_toggle();
+  }
+
+  function captureStarted() { byId('capture').textContent = 'Stop capture'; }
+
+  function captureEnded(path) {
+    byId('capture').textContent = 'Capture';
+    if (path === null) return;
+    captureNumber += 1;
+    const name = 'ostrl115-' + String(captureNumber).padStart(4, '0') + '.gif';
+    download(FS.readFile(path), name, 'image/gif');
+    FS.unlink(path);
+    ostrel.captures.push(name);
+  }
+
   // For the program's own PNG dumps: the browser encodes them.
   async function writePng(path, width, height, rgb) {
     const offscreen = new OffscreenCanvas(width, height);
@@ -296,6 +317,7 @@ const ostrelPage = (() => {
     const action = result >> 8;
     if (action === ACTION_FULLSCREEN && !event.repeat) toggleFullscreen();
     if (action === ACTION_SCREENSHOT && !event.repeat) saveScreenshot();
+    if (action === ACTION_CAPTURE && !event.repeat) toggleCapture();
   }
 
   function wire() {
@@ -313,6 +335,7 @@ const ostrelPage = (() => {
     byId('faster').onclick = () => { Module._web_speed_step(1); canvas.focus(); };
     byId('fullscreen').onclick = toggleFullscreen;
     byId('screenshot').onclick = () => { saveScreenshot(); canvas.focus(); };
+    byId('capture').onclick = () => { toggleCapture(); canvas.focus(); };
     byId('share').onclick = () => shareField();
     byId('download-dat').onclick = () => downloadLibraryFile('OSTRL.DAT');
     byId('download-ndx').onclick = () => downloadLibraryFile('OSTRL.NDX');
@@ -376,13 +399,14 @@ const ostrelPage = (() => {
   }
 
   return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showMessage, openLibrary, storeLibrary, sharedField,
-          writePng, wire, optionsFromAddress, run, ended, print};
+          writePng, captureStarted, captureEnded, wire, optionsFromAddress, run, ended, print};
 })();
 
 const ostrel = {
   status: 'loading',
   exitStatus: null,
   messages: [],
+  captures: [],
   run: options => ostrelPage.run(options),
   frameBuffer: () => HEAPU8.slice(ostrel.pointers.vga, ostrel.pointers.vga + 64000),
   textMemory: () => HEAPU8.slice(ostrel.pointers.text, ostrel.pointers.text + 4000),
