@@ -44,22 +44,23 @@ std::string GifFile::failure(const char* what, int code) const {
     return "cannot write " + path_ + " (" + what + "): " + (reason != nullptr ? reason : "giflib failed");
 }
 
-bool GifFile::open(const std::string& path, const CapturePalette& global, std::string& error) {
+bool GifFile::open(const std::string& path, std::string& error) {
     discard();
     path_ = path;
     bytes_ = frames_ = 0;
     write_failed_ = false;
-    global_ = global;
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (file_ != nullptr) return true;
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+bool GifFile::write_header(const CapturePalette& global, std::string& error) {
+    global_ = global;
     int code = 0;
     gif_ = EGifOpen(this, &GifFile::write_bytes, &code);
     if (gif_ == nullptr) {
         error = failure("open", code);
-        discard();
         return false;
     }
     EGifSetGifVersion(gif_, true);
@@ -73,15 +74,13 @@ bool GifFile::open(const std::string& path, const CapturePalette& global, std::s
                         EGifPutExtensionBlock(gif_, sizeof application, application) == GIF_OK &&
                         EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK &&
                         EGifPutExtensionTrailer(gif_) == GIF_OK;
-    if (!looped) {
-        error = failure("header", gif_->Error);
-        discard();
-        return false;
-    }
-    return true;
+    if (looped) return true;
+    error = failure("header", gif_->Error);
+    return false;
 }
 
 bool GifFile::put(const CaptureFrame& frame, const CaptureRect& rect, uint32_t delay_cs, std::string& error) {
+    if (gif_ == nullptr && !write_header(frame.palette, error)) return false;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -114,8 +113,13 @@ bool GifFile::put(const CaptureFrame& frame, const CaptureRect& rect, uint32_t d
 }
 
 bool GifFile::close(std::string& error) {
-    if (gif_ == nullptr) return true;
+    if (file_ == nullptr) return true;
     int code = 0;
+    // A file closed before its first frame is a GIF of no frames.
+    if (gif_ == nullptr && !write_header(global_, error)) {
+        discard();
+        return false;
+    }
     const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
     gif_ = nullptr;
     const bool flushed = std::fclose(file_) == 0;

@@ -17,13 +17,14 @@ public:
     GifFile& operator=(const GifFile&) = delete;
     ~GifFile();
 
-    // A 320 x 200 GIF that loops for ever, with this palette as its global
-    // colour table. False with a message naming the file.
-    bool open(const std::string& path, const CapturePalette& global, std::string& error);
-    bool is_open() const { return gif_ != nullptr; }
+    // Creates the file of a 320 x 200 GIF that loops for ever. False with
+    // a message naming the file.
+    bool open(const std::string& path, std::string& error);
+    bool is_open() const { return file_ != nullptr; }
     // The rectangle of frame, drawn over the frames before it and shown for
-    // delay_cs hundredths of a second; a frame whose palette differs from
-    // the global one carries its own.
+    // delay_cs hundredths of a second. The first frame's palette is the
+    // global colour table; a later frame whose palette differs from it
+    // carries its own.
     bool put(const CaptureFrame& frame, const CaptureRect& rect, uint32_t delay_cs, std::string& error);
     // Writes the trailer and closes the file.
     bool close(std::string& error);
@@ -32,6 +33,7 @@ public:
 
 private:
     static int write_bytes(GifFileType* gif, const uint8_t* data, int length);
+    bool write_header(const CapturePalette& global, std::string& error);
     std::string failure(const char* what, int code) const;
     void discard();
 

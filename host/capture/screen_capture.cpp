@@ -14,9 +14,9 @@ bool ScreenCapture::start(const std::string& path, uint64_t time_ms, std::string
     frame_cs_ = newest_cs_ = written_cs_ = 0;
     capture_screen(font_, *frame_);
     *newest_ = *frame_;
-    // The global colour table is the palette the capture starts in, which
-    // a run keeps: only frames in another carry one of their own.
-    return gif_.open(path, frame_->palette, error);
+    // The first frame written gives the global colour table: a scripted
+    // run's starts at the prompt the program replaces at once.
+    return gif_.open(path, error);
 }
 
 void ScreenCapture::summarise(const std::string& why) {
