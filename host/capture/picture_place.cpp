@@ -53,10 +53,12 @@ bool next_picture_path(const std::string& directory, const std::string& extensio
         error = "cannot make the directory " + directory + ": " + failure.message();
         return false;
     }
+    // Named in full in messages and the title, wherever the program was started.
+    const std::filesystem::path place = std::filesystem::absolute(directory, failure).lexically_normal();
     for (int number = 1; number < 10000; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "ostrl115-%04d.%s", number, extension.c_str());
-        path = (std::filesystem::path(directory) / name).string();
+        path = (place / name).string();
         if (!std::filesystem::exists(path, failure)) return true;
     }
     error = "no free name ostrl115-NNNN." + extension + " left in " + directory;

@@ -16,6 +16,7 @@ std::string user_pictures_directory();
 std::string picture_directory(const std::string& library_directory);
 
 // The first name ostrl115-0001.EXTENSION, ostrl115-0002..., that directory
-// does not have yet; the directory is made when missing. False with a message.
+// does not have yet, as an absolute path; the directory is made when
+// missing. False with a message.
 bool next_picture_path(const std::string& directory, const std::string& extension, std::string& path,
                        std::string& error);
