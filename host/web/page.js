@@ -39,7 +39,6 @@ const ostrelPage = (() => {
   let storeQueue = Promise.resolve();
   let libraryDirectory = '/ostrel';
   let screenshotNumber = 0;
-  let captureNumber = 0;
   const channel = new MessageChannel();
   const pendingTurns = [];
   channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
@@ -222,13 +221,14 @@ const ostrelPage = (() => {
 
   function captureStarted() { byId('capture').textContent = 'Stop capture'; }
 
+  // The download takes the file's name; the file stays, empty, so that the
+  // next capture takes the next number.
   function captureEnded(path) {
     byId('capture').textContent = 'Capture';
     if (path === null) return;
-    captureNumber += 1;
-    const name = 'ostrl115-' + String(captureNumber).padStart(4, '0') + '.gif';
+    const name = path.replace(/^.*\//, '');
     download(FS.readFile(path), name, 'image/gif');
-    FS.unlink(path);
+    FS.writeFile(path, new Uint8Array(0));
     ostrel.captures.push(name);
   }
 

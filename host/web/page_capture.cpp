@@ -43,6 +43,8 @@ void PageCapture::end(double now_ms) {
 }
 
 void PageCapture::ended(const std::string& message, bool written) {
-    browser_show_message(message);
+    // The page's memory is no place a person knows: the file's name alone.
+    const std::string prefix = std::string(CAPTURE_DIRECTORY) + "/";
+    browser_show_message(message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message);
     js_capture_ended(capture_.path().c_str(), written ? 1 : 0);
 }
