@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -99,6 +100,22 @@ TEST_F(CaptureWindowE2e, CtrlF6CapturesWhatTheWindowShowsAndARecordingRendersThe
     // in the window (the first and last frames are cut by the key).
     for (size_t i = 1; i + 1 < window.frames.size(); ++i)
         EXPECT_NEAR(headless.frames[first + i].delay_cs, window.frames[i].delay_cs, 10) << "frame " << i;
+}
+
+// The installed program puts its pictures where a desktop user looks, and
+// says where; it needs no display for that.
+TEST(CapturePlace, TheInstalledWindowKeepsItsPicturesInThePicturesDirectory) {
+    char pattern[] = "/tmp/ostrel-pictures-home-XXXXXX";
+    const std::string home = mkdtemp(pattern);
+    std::filesystem::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const std::string run = "cd '" + home + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + home + "' " +
+                            INSTALLED_WINDOW_EXECUTABLE + " --help >out.txt 2>err.txt";
+    ASSERT_EQ(shell(run), 0) << read_file(home + "/err.txt");
+    const std::string out = read_file(home + "/out.txt");
+    EXPECT_NE(out.find("Screenshots and captures go into " + home + "/Bilder/ostrel-life."), std::string::npos)
+        << out;
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
