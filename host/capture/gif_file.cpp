@@ -93,6 +93,12 @@ bool GifFile::put(const CaptureFrame& frame, const CaptureRect& rect, uint32_t d
         return false;
     }
     ColorMapObject* local = frame.palette == global_ ? nullptr : colour_map(frame.palette);
+    // giflib 5.2 forgets the previous frame's copy of its local table, unfreed,
+    // when the next frame has none.
+    if (local == nullptr && gif_->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
     const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local) == GIF_OK;
     if (local != nullptr) GifFreeMapObject(local);
     if (!described) {

@@ -136,15 +136,21 @@ TEST_F(ScreenCaptureTest, AnotherPaletteTravelsWithItsFrame) {
     ScreenCapture capture(font);
     std::string error;
     set_pixel(5, 5, 9);
+    const auto original = machine.dac[9];
     ASSERT_TRUE(capture.start(path("c.gif"), 0, error)) << error;
     set_dac_entry(9, 63, 0, 0);
     const RgbImage red = screen_now();
     ASSERT_TRUE(capture.offer(100));
-    ASSERT_TRUE(capture.finish(200));
+    // Back in the first palette: no table of its own again (and none lost
+    // to the sanitizers' leak check on the way).
+    machine.dac[9] = original;
+    ASSERT_TRUE(capture.offer(200));
+    ASSERT_TRUE(capture.finish(300));
     const GifAnimation gif = read_back("c.gif");
-    ASSERT_EQ(gif.frames.size(), 2u);
+    ASSERT_EQ(gif.frames.size(), 3u);
     EXPECT_FALSE(gif.frames[0].local_palette);
     EXPECT_TRUE(gif.frames[1].local_palette);
+    EXPECT_FALSE(gif.frames[2].local_palette);
     // Only the pixel whose colour changed is stored, in the new colours.
     EXPECT_EQ(gif.frames[1].width * gif.frames[1].height, 1);
     EXPECT_EQ(gif.frames[1].picture.rgb, red.rgb);
