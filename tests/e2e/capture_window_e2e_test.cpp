@@ -102,6 +102,34 @@ TEST_F(CaptureWindowE2e, CtrlF6CapturesWhatTheWindowShowsAndARecordingRendersThe
         EXPECT_NEAR(headless.frames[first + i].delay_cs, window.frames[i].delay_cs, 10) << "frame " << i;
 }
 
+// The installed program, in a home of the test's own: Ctrl+F5 and Ctrl+F6
+// write into the pictures directory, and the title names each file.
+TEST_F(CaptureWindowE2e, TheInstalledWindowSavesIntoThePicturesDirectory) {
+    const std::string home = directory + "/home";
+    std::filesystem::create_directories(home);
+    const std::string run = "cd '" + directory + "' && (DISPLAY=" + display + " HOME='" + home +
+                            "' XDG_CONFIG_HOME= XDG_DATA_HOME= " + INSTALLED_WINDOW_EXECUTABLE +
+                            " --scale 2 >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt)"
+                            " >/dev/null 2>&1 &";
+    ASSERT_EQ(shell(run), 0);
+    ASSERT_EQ(shell(in_display("xdotool search --sync --name 'Ostrel Life' >window.txt")), 0);
+    const std::string pictures = home + "/Pictures/ostrel-life";
+    ASSERT_EQ(keys("ctrl+F5"), 0);
+    ASSERT_TRUE(said("ostrl115: screenshot " + pictures + "/ostrl115-0001.png")) << read_file(directory + "/err.txt");
+    EXPECT_TRUE(title_shows(" - saved " + pictures + "/ostrl115-0001.png")) << title();
+    ASSERT_EQ(keys("ctrl+F6"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(keys("ctrl+F6"), 0);
+    ASSERT_TRUE(said("ostrl115: " + pictures + "/ostrl115-0001.gif: ")) << read_file(directory + "/err.txt");
+    EXPECT_TRUE(title_shows(" - saved " + pictures + "/ostrl115-0001.gif")) << title();
+    ASSERT_EQ(keys("Escape"), 0);
+    EXPECT_EQ(final_status(), "0");
+    GifAnimation gif;
+    std::string error;
+    EXPECT_TRUE(read_gif(pictures + "/ostrl115-0001.gif", gif, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(directory + "/ostrl115-0001.png")) << "nothing beside the program";
+}
+
 // The installed program puts its pictures where a desktop user looks, and
 // says where; it needs no display for that.
 TEST(CapturePlace, TheInstalledWindowKeepsItsPicturesInThePicturesDirectory) {
