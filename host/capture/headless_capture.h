@@ -18,7 +18,13 @@ public:
     void offer();
     void pass() { clock_.pass(); }
     void set_speed(uint32_t passes_per_second) { clock_.set_speed(passes_per_second); }
-    void stamp(uint64_t ms) { clock_.stamp(ms); }
+    // A recording's stamp of the next key or line: the clock reaches it when
+    // the program is given that input, not when the script comes to it.
+    void stamp(uint64_t ms) { pending_stamp_ = ms; }
+    void input_taken() {
+        if (pending_stamp_ != 0) clock_.stamp(pending_stamp_);
+        pending_stamp_ = 0;
+    }
     // Completes the file and says what it holds on standard error; false
     // when it could not be written. Later calls do nothing.
     bool finish();
@@ -26,6 +32,7 @@ public:
 private:
     ConsoleFont font_;
     PassClock clock_;
+    uint64_t pending_stamp_ = 0;
     std::unique_ptr<ScreenCapture> capture_;
     bool failed_ = false;
 };

@@ -60,7 +60,9 @@ void HeadlessHost::pace_key_test() {
 }
 
 void HeadlessHost::feed_keyboard(bool wait) {
+    const size_t waiting = machine.keyboard.size();
     if (!player_.feed_keyboard(wait)) stop();
+    if (machine.keyboard.size() > waiting) capture_.input_taken();
 }
 
 void HeadlessHost::feed_mouse() {
@@ -70,6 +72,7 @@ void HeadlessHost::feed_mouse() {
 bool HeadlessHost::read_line(std::string& line) {
     bool got = false;
     if (!player_.read_line(line, got)) stop();
+    capture_.input_taken();
     return got;
 }
 

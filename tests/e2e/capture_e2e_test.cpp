@@ -142,6 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"no_limit_with_stamps", "speed max\npolls 700\nat 3000\nkey Esc\n", 302}),
     [](const ::testing::TestParamInfo<PaceCase>& pace) { return std::string(pace.param.name); });
 
+// A text screen waits for a key; a stamp says when it came, so the screen
+// lasts until then (the stamp counts when the key is taken, not when the
+// script reaches it), halved to the size of the field.
+TEST(CaptureE2e, ATextScreenLastsUntilTheStampOfTheKeyThatLeavesIt) {
+    const HeadlessRun run =
+        capture_run("polls 50\nkey H\nat 3000\ndump png help.png\nkey Esc\npolls 20\nkey Esc\n", {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const GifAnimation gif = read_back(run);
+    RgbImage help;
+    ASSERT_TRUE(read_png(run.path("help.png"), help));
+    ASSERT_EQ(help.width, 640);
+    const RgbImage half = halved(help);
+    int shown = -1;
+    for (size_t i = 0; i < gif.frames.size(); ++i)
+        if (gif.frames[i].picture.rgb == half.rgb) shown = static_cast<int>(i);
+    ASSERT_GE(shown, 0) << "the help screen is a frame";
+    EXPECT_TRUE(gif.frames[static_cast<size_t>(shown)].local_palette);
+    // From the 51st pass (at 20 ms ticks) to the stamp at 3 s.
+    EXPECT_NEAR(gif.frames[static_cast<size_t>(shown)].delay_cs, 300 - 51 * 100 / 70, 4);
+    EXPECT_NEAR(gif.total_cs(), 300 + 20 * 100 / 70, 4);
+}
+
 TEST(CaptureE2e, ACaptureEndsAtItsLimitWithAMessageAndTheRunGoesOn) {
     const HeadlessRun run = capture_run("polls 700\ndump png end.png\nkey Esc\n", {"--gif-seconds", "2"});
     ASSERT_EQ(run.status, 0) << run.err;
