@@ -23,10 +23,23 @@ bool write_dump(bool (*dump)(const std::string&, std::string&), const std::strin
 }  // namespace
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options, std::vector<ScriptItem> script)
-    : options_(options), player_(std::move(script), clocks_of(options)) {}
+    : options_(options), player_(std::move(script), clocks_of(options)) {
+    // A recording's pace times the capture.
+    player_.on_pace = [this](const ScriptItem& item) {
+        if (item.kind == ItemKind::Speed) capture_.set_speed(static_cast<uint32_t>(item.a));
+        else if (item.kind == ItemKind::At) capture_.stamp(static_cast<uint64_t>(item.a));
+    };
+}
+
+bool HeadlessHost::start_capture(std::string& error) {
+    return options_.gif_path.empty() || capture_.start(options_.gif_path, options_.gif_limits, error);
+}
+
+void HeadlessHost::service() { capture_.offer(); }
 
 bool HeadlessHost::write_final_dumps() {
-    bool written = write_dump(dump_text, options_.dump_text_path);
+    bool written = capture_.finish();
+    written &= write_dump(dump_text, options_.dump_text_path);
     written &= write_dump(dump_png, options_.dump_png_path);
     written &= write_dump(dump_screen, options_.dump_screen_path);
     written &= write_dump(dump_text_memory, options_.dump_text_memory_path);
@@ -34,9 +47,12 @@ bool HeadlessHost::write_final_dumps() {
 }
 
 void HeadlessHost::stop() {
-    // A failed dump item has said why; nothing else is written then. A final
-    // dump that fails is the host's error whatever ended the script.
-    const bool dumped = player_.shortfall() != Shortfall::DumpFailed && write_final_dumps();
+    // A failed dump item has said why; nothing else is written then, but the
+    // capture is finished. A final dump that fails is the host's error
+    // whatever ended the script.
+    bool dumped = false;
+    if (player_.shortfall() != Shortfall::DumpFailed) dumped = write_final_dumps();
+    else capture_.finish();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", player_.message().c_str());
     std::exit(player_.shortfall() == Shortfall::UsedUp && dumped ? STATUS_SCRIPT_ENDED : STATUS_HOST_ERROR);
@@ -44,10 +60,13 @@ void HeadlessHost::stop() {
 
 void HeadlessHost::pace_key_test() {
     if (!player_.pace_key_test()) stop();
+    capture_.pass();
 }
 
 void HeadlessHost::feed_keyboard(bool wait) {
+    const size_t waiting = machine.keyboard.size();
     if (!player_.feed_keyboard(wait)) stop();
+    if (machine.keyboard.size() > waiting) capture_.input_taken();
 }
 
 void HeadlessHost::feed_mouse() {
@@ -57,6 +76,7 @@ void HeadlessHost::feed_mouse() {
 bool HeadlessHost::read_line(std::string& line) {
     bool got = false;
     if (!player_.read_line(line, got)) stop();
+    capture_.input_taken();
     return got;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/capture/headless_capture.h"
 #include "host/machine/machine.h"
 #include "host/start/script.h"
 #include "host/start/script_player.h"
@@ -17,6 +19,8 @@ struct HeadlessOptions {
     std::string dump_png_path;
     std::string dump_screen_path;
     std::string dump_text_memory_path;
+    std::string gif_path;  // an animated GIF of the whole run
+    CaptureLimits gif_limits;
     uint32_t dos_memory = DEFAULT_DOS_MEMORY;
     bool mouse = true;
     std::optional<int64_t> calendar_time;
@@ -34,6 +38,9 @@ class HeadlessHost : public Host {
 public:
     HeadlessHost(const HeadlessOptions& options, std::vector<ScriptItem> script);
 
+    // Opens the --gif file, if one was asked for; false with a message.
+    bool start_capture(std::string& error);
+    void service() override;
     void pace_key_test() override;
     void feed_keyboard(bool wait) override;
     void feed_mouse() override;
@@ -42,7 +49,8 @@ public:
     uint32_t bios_ticks() override;
     int64_t calendar_time() override;
 
-    // The dumps the options asked for, at the end of a run; false if one failed.
+    // The dumps the options asked for, at the end of a run, and the end of
+    // the capture; false if one failed.
     bool write_final_dumps();
 
 private:
@@ -52,4 +60,5 @@ private:
 
     HeadlessOptions options_;
     ScriptPlayer player_;
+    HeadlessCapture capture_;
 };

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     HeadlessHost host(options, std::move(script));
     machine_reset(&host, options.dos_memory, options.mouse);
     show_dos_prompt(arguments);
+    if (!host.start_capture(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return STATUS_HOST_ERROR;
+    }
 
     const int status = run_program(argv[0], arguments);
     if (!host.write_final_dumps()) return STATUS_HOST_ERROR;

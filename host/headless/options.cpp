@@ -14,6 +14,10 @@ const char* const HEADLESS_USAGE =
     "  --dump-png FILE      at the end: the screen as PNG\n"
     "  --dump-screen FILE   at the end: the 64000 bytes of the VGA frame buffer\n"
     "  --dump-text-memory FILE  at the end: the 4000 bytes of text memory\n"
+    "  --gif FILE           every picture of the run as an animated GIF, timed by\n"
+    "                       the passes at 70 a second (or a recording's speed and\n"
+    "                       stamps), at most 50 frames a second\n"
+    "  --gif-seconds N      the capture ends after N seconds of it (default 1800)\n"
     "  --dos-memory BYTES   conventional memory free for the program's blocks\n"
     "  --no-mouse           no mouse driver\n"
     "  --time SECONDS       the calendar time the program sees\n"
@@ -60,6 +64,9 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
         else if (option == "--dump-png") options.dump_png_path = text;
         else if (option == "--dump-screen") options.dump_screen_path = text;
         else if (option == "--dump-text-memory") options.dump_text_memory_path = text;
+        else if (option == "--gif" && !text.empty()) options.gif_path = text;
+        else if (option == "--gif-seconds" && parse_unsigned(value, 0xFFFFFFFFull, number) && number > 0)
+            options.gif_limits.milliseconds = number * 1000;
         else if (option == "--dos-memory" && parse_unsigned(value, 0xFFFFFFFFull, number))
             options.dos_memory = static_cast<uint32_t>(number);
         else if (option == "--clock" && parse_unsigned(value, 0xFFFFFFFFull, number))

@@ -222,6 +222,7 @@ KeyPress translate_key_down(SDL_Scancode scancode, SDL_Keycode key, uint16_t mod
         return {KeyPress::Kind::ToggleFullscreen, 0, 0};
     if (ctrl && !alt) {
         if (scancode == SDL_SCANCODE_F5) return {KeyPress::Kind::Screenshot, 0, 0};
+        if (scancode == SDL_SCANCODE_F6) return {KeyPress::Kind::Capture, 0, 0};
         if (scancode == SDL_SCANCODE_F9) return {KeyPress::Kind::EndRecording, 0, 0};
         if (scancode == SDL_SCANCODE_F11) return {KeyPress::Kind::Slower, 0, 0};
         if (scancode == SDL_SCANCODE_F12) return {KeyPress::Kind::Faster, 0, 0};

@@ -16,7 +16,7 @@
 //   SDL_KEYDOWN   press = keyboard.key_down(key.keysym.scancode, key.keysym.sym, key.keysym.mod)
 //                 Keystroke: put press.keystroke in the BIOS buffer (repeats too: the
 //                 BIOS repeats keys as well). ToggleFullscreen, Slower, Faster,
-//                 Screenshot, EndRecording: the host's own action. Ignore, AwaitText: nothing.
+//                 Screenshot, EndRecording, Capture: the host's own action. Ignore, AwaitText: nothing.
 //   SDL_KEYUP     if (auto keystroke = keyboard.key_up(key.keysym.scancode, key.keysym.mod))
 //                     put *keystroke in the buffer          (Alt + keypad digits)
 //   SDL_TEXTINPUT for (uint16_t keystroke : keyboard.text(event.text.text))
@@ -42,6 +42,7 @@ struct KeyPress {
         Faster,            // Ctrl+F12
         Screenshot,        // Ctrl+F5
         EndRecording,      // Ctrl+F9
+        Capture,           // Ctrl+F6: an animated capture starts or ends
     };
     Kind kind = Kind::Ignore;
     uint16_t keystroke = 0;  // Keystroke: scan * 256 + character

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/picture_place.h"
 #include "host/render/console_font.h"
 #include "host/start/command_line.h"
 #include "host/sdl/sdl_options.h"
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.help) {
-        std::printf("ostrl115 %s\n%s\n%s\nThe program's own command line (the program arguments):\n", program_version(), WINDOW_USAGE,
-                    library_help(argv[0]).c_str());
+        std::printf("ostrl115 %s\n%s\n%sScreenshots and captures go into %s.\n\nThe program's own command line (the "
+                    "program arguments):\n",
+                    program_version(), WINDOW_USAGE, library_help(argv[0]).c_str(),
+                    picture_directory(program_library_directory(argv[0])).c_str());
         print_program_usage();
         return 0;
     }
@@ -34,6 +37,6 @@ int main(int argc, char** argv) {
                      DEFAULT_CONSOLE_FONT, error.c_str());
         return 1;
     }
-    return run_window_session(options, std::move(font), program_library_directory(argv[0]), argv[0],
+    return run_window_session(options, std::move(font), picture_directory(program_library_directory(argv[0])), argv[0],
                               std::move(arguments));
 }

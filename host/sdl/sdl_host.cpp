@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/capture/picture_place.h"
 #include "host/render/png_writer.h"
 #include "host/machine/typed_line.h"
 #include "host/start/program_figures.h"
@@ -20,13 +21,17 @@ constexpr uint64_t TITLE_NS = 500000000ull;
 // At max speed, a frame and the time until the next one: twenty times what
 // the frame took, so that drawing costs the generations at most 5 %.
 constexpr uint64_t UNCAPPED_TIME_PER_FRAME_TIME = 20;
+// How long the title names a file just written.
+constexpr uint64_t FILE_NOTICE_NS = 4000000000ull;
 
 }  // namespace
 
-SdlHost::SdlHost(const WindowOptions& options, ConsoleFont font, std::string program_directory)
-    : options_(options), font_(std::move(font)), program_directory_(std::move(program_directory)) {
+SdlHost::SdlHost(const WindowOptions& options, ConsoleFont font, std::string picture_directory)
+    : options_(options), font_(std::move(font)), picture_directory_(std::move(picture_directory)) {
     pacer_.passes_per_second = options.speed;
 }
+
+SdlHost::~SdlHost() { end_capture(); }
 
 void SdlHost::open_window() {
     std::string error;
@@ -49,6 +54,7 @@ uint64_t SdlHost::now_ns() const {
 
 void SdlHost::quit_if_closed() {
     if (!closed_) return;
+    end_capture();
     std::fflush(stdout);
     SDL_Quit();
     std::exit(0);
@@ -60,6 +66,8 @@ bool SdlHost::present(uint64_t now) {
     redraw_ = false;
     render(phase);
     window_.show(frame_);
+    std::string message;
+    if (!capture_.offer(now / 1000000, message)) tell(message, capture_.failed() ? "" : capture_.path());
     return true;
 }
 
@@ -195,6 +203,9 @@ void SdlHost::handle_key_down(const SDL_KeyboardEvent& key) {
     case KeyPress::Kind::Screenshot:
         if (key.repeat == 0) save_screenshot();
         break;
+    case KeyPress::Kind::Capture:
+        if (key.repeat == 0) toggle_capture();
+        break;
     case KeyPress::Kind::AwaitText:
     case KeyPress::Kind::Ignore:
         break;
@@ -210,7 +221,7 @@ void SdlHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
     window_.set_title(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second) +
-                      (title_note ? title_note() : ""));
+                      title_notes(now_ns()));
 }
 
 void SdlHost::update_title(uint64_t now) {
@@ -218,22 +229,48 @@ void SdlHost::update_title(uint64_t now) {
     const uint32_t generation = program_generation_count();
     generations_per_second_ = generation_rate_.add(now, generation);
     window_.set_title(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second) +
-                      (title_note ? title_note() : ""));
+                      title_notes(now));
+}
+
+std::string SdlHost::title_notes(uint64_t now) {
+    std::string notes = title_note ? title_note() : "";
+    if (capture_.capturing()) notes += " - capturing (Ctrl+F6 ends it)";
+    if (now < file_notice_until_ns_) notes += " - " + file_notice_;
+    return notes;
+}
+
+void SdlHost::tell(const std::string& message, const std::string& file_written) {
+    std::fprintf(stderr, "ostrl115: %s\n", message.c_str());
+    if (!file_written.empty()) {
+        file_notice_ = "saved " + file_written;
+        file_notice_until_ns_ = now_ns() + FILE_NOTICE_NS;
+    }
+    if (window_open_) update_title(now_ns());
 }
 
 void SdlHost::save_screenshot() {
     // The screen as it is now, which the next frame will show.
     render(blink_phase_at(now_ns() / 1000000));
     std::string path;
-    for (int number = 1; number < 10000; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "ostrl115-%04d.png", number);
-        path = (std::filesystem::path(program_directory_) / name).string();
-        if (!std::filesystem::exists(path)) break;
-    }
     std::string error;
-    if (write_png(path, frame_.width, frame_.height, frame_.rgb, error))
-        std::fprintf(stderr, "ostrl115: screenshot %s\n", path.c_str());
+    if (next_picture_path(picture_directory_, "png", path, error) &&
+        write_png(path, frame_.width, frame_.height, frame_.rgb, error))
+        tell("screenshot " + path, path);
     else
-        std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+        tell(error, "");
+}
+
+void SdlHost::toggle_capture() {
+    const bool was_capturing = capture_.capturing();
+    const std::string path = capture_.path();
+    std::string message;
+    const bool done = capture_.toggle(picture_directory_, now_ns() / 1000000, message);
+    tell(message, was_capturing && done ? path : "");
+}
+
+void SdlHost::end_capture() {
+    if (!capture_.capturing()) return;
+    std::string message;
+    capture_.finish(now_ns() / 1000000, message);
+    std::fprintf(stderr, "ostrl115: %s\n", message.c_str());
 }

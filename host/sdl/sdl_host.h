@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "host/capture/live_capture.h"
 #include "host/render/console_font.h"
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
@@ -22,8 +23,11 @@
 
 class SdlHost : public Host {
 public:
-    // program_directory: where Ctrl+F5 puts its screenshots (the library's).
-    SdlHost(const WindowOptions& options, ConsoleFont font, std::string program_directory);
+    // picture_directory: where Ctrl+F5 puts its screenshots and Ctrl+F6
+    // its captures.
+    SdlHost(const WindowOptions& options, ConsoleFont font, std::string picture_directory);
+    // A capture that still runs is completed.
+    ~SdlHost() override;
 
     void service() override;
     void pace_key_test() override;
@@ -57,13 +61,20 @@ private:
     // The program's generation count, its rate and the speed setting.
     void update_title(uint64_t now);
     void save_screenshot();
+    // Ctrl+F6: a capture starts or ends.
+    void toggle_capture();
+    void end_capture();
+    // What the title says after the figures: the recording or replay, the
+    // capture, and for a few seconds the file last written.
+    std::string title_notes(uint64_t now);
+    void tell(const std::string& message, const std::string& file_written);
     // Closing the window ends the run at the next service call; file
     // operations never call one, so no library file is left half written.
     void quit_if_closed();
 
     WindowOptions options_;
     ConsoleFont font_;
-    std::string program_directory_;
+    std::string picture_directory_;
     Window window_;
     RgbFrame frame_;
     PassPacer pacer_;
@@ -79,5 +90,8 @@ private:
     uint64_t next_title_ns_ = 0;
     GenerationRate generation_rate_;
     uint64_t generations_per_second_ = 0;
+    LiveCapture capture_{font_};
+    std::string file_notice_;
+    uint64_t file_notice_until_ns_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

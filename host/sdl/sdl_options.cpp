@@ -26,7 +26,9 @@ const char* const WINDOW_USAGE =
     "Window keys (they never reach the program):\n"
     "  Alt+Enter          full screen and back\n"
     "  Ctrl+F12, Ctrl+F11 faster, slower (the title shows the setting)\n"
-    "  Ctrl+F5            a PNG screenshot in the library's directory (ostrl115-0001.png, ...)\n"
+    "  Ctrl+F5            a PNG screenshot (ostrl115-0001.png, ...) in the pictures' place below\n"
+    "  Ctrl+F6            an animated GIF capture starts, and ends at the next Ctrl+F6\n"
+    "                     (ostrl115-0001.gif, ...; the title says \"capturing\")\n"
     "  Ctrl+F9            the end of the recording (the session goes on)\n"
     "Closing the window ends the run.\n";
 

@@ -23,7 +23,7 @@ void finish_recording_at_exit() {
 
 }  // namespace
 
-int run_window_session(WindowOptions options, ConsoleFont font, const std::string& program_directory,
+int run_window_session(WindowOptions options, ConsoleFont font, const std::string& picture_directory,
                        char* program_path, std::vector<std::string> arguments) {
     std::vector<ScriptItem> script;
     std::string error;
@@ -35,7 +35,7 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
         // A recording names the arguments and the mouse it was made with.
         apply_script_settings(script, arguments, options.mouse);
     }
-    SdlHost host(options, std::move(font), program_directory);
+    SdlHost host(options, std::move(font), picture_directory);
     SessionRecorder recorder;
     std::unique_ptr<ReplayHost> replay;
     if (!options.replay_path.empty()) {

@@ -10,5 +10,5 @@
 #include "host/sdl/sdl_options.h"
 
 // The program's exit code, or 2 when a recording cannot be read or written.
-int run_window_session(WindowOptions options, ConsoleFont font, const std::string& program_directory,
+int run_window_session(WindowOptions options, ConsoleFont font, const std::string& picture_directory,
                        char* program_path, std::vector<std::string> arguments);

@@ -24,6 +24,7 @@
 //   ostrel.startedAt, ostrel.endedAt   performance.now() at the run's start and end
 //   ostrel.messages        every line the page's message area showed
 //   ostrel.version         the program's version (the page's footer shows it), once ready
+//   ostrel.captures        the names of the captures downloaded (ostrl115-0001.gif, ...)
 'use strict';
 
 const ostrelPage = (() => {
@@ -31,7 +32,7 @@ const ostrelPage = (() => {
   const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life'];
   const STREAM_LIMIT = 16002;  // the image buffer's size
   // KeyPress::Kind of the host keys.
-  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6;
+  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6, ACTION_CAPTURE = 8;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -213,6 +214,26 @@ const ostrelPage = (() => {
     showMessage('Screenshot ' + name);
   }
 
+  // The host makes the GIF (giflib, as in the window) in the page's memory;
+  // the button says whether a capture runs.
+  function toggleCapture() {
+    if (ostrel.status !== 'running') return showMessage('The program is not running: there is nothing to capture.');
+    Module._web_capture_toggle();
+  }
+
+  function captureStarted() { byId('capture').textContent = 'Stop capture'; }
+
+  // The download takes the file's name; the file stays, empty, so that the
+  // next capture takes the next number.
+  function captureEnded(path) {
+    byId('capture').textContent = 'Capture';
+    if (path === null) return;
+    const name = path.replace(/^.*\//, '');
+    download(FS.readFile(path), name, 'image/gif');
+    FS.writeFile(path, new Uint8Array(0));
+    ostrel.captures.push(name);
+  }
+
   // For the program's own PNG dumps: the browser encodes them.
   async function writePng(path, width, height, rgb) {
     const offscreen = new OffscreenCanvas(width, height);
@@ -298,6 +319,7 @@ const ostrelPage = (() => {
     const action = result >> 8;
     if (action === ACTION_FULLSCREEN && !event.repeat) toggleFullscreen();
     if (action === ACTION_SCREENSHOT && !event.repeat) saveScreenshot();
+    if (action === ACTION_CAPTURE && !event.repeat) toggleCapture();
   }
 
   function wire() {
@@ -315,6 +337,7 @@ const ostrelPage = (() => {
     byId('faster').onclick = () => { Module._web_speed_step(1); canvas.focus(); };
     byId('fullscreen').onclick = toggleFullscreen;
     byId('screenshot').onclick = () => { saveScreenshot(); canvas.focus(); };
+    byId('capture').onclick = () => { toggleCapture(); canvas.focus(); };
     byId('share').onclick = () => shareField();
     byId('download-dat').onclick = () => downloadLibraryFile('OSTRL.DAT');
     byId('download-ndx').onclick = () => downloadLibraryFile('OSTRL.NDX');
@@ -378,13 +401,14 @@ const ostrelPage = (() => {
   }
 
   return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showMessage, openLibrary, storeLibrary, sharedField,
-          writePng, wire, optionsFromAddress, run, ended, print};
+          writePng, captureStarted, captureEnded, wire, optionsFromAddress, run, ended, print};
 })();
 
 const ostrel = {
   status: 'loading',
   exitStatus: null,
   messages: [],
+  captures: [],
   run: options => ostrelPage.run(options),
   frameBuffer: () => HEAPU8.slice(ostrel.pointers.vga, ostrel.pointers.vga + 64000),
   textMemory: () => HEAPU8.slice(ostrel.pointers.text, ostrel.pointers.text + 4000),

@@ -41,6 +41,10 @@ EMSCRIPTEN_KEEPALIVE void web_speed_step(int faster) {
     page_host->set_speed(faster != 0 ? faster_speed(speed) : slower_speed(speed));
 }
 
+EMSCRIPTEN_KEEPALIVE void web_capture_toggle() {
+    if (page_host != nullptr) page_host->toggle_capture();
+}
+
 EMSCRIPTEN_KEEPALIVE uint8_t* web_frame_buffer() { return vga_frame_buffer(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_text_memory() { return text_memory(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_video_mode() { return &machine.video_mode; }

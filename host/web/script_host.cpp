@@ -9,6 +9,7 @@ WebScriptHost::WebScriptHost(const HeadlessOptions& options, std::vector<ScriptI
     : HeadlessHost(options, std::move(script)), display_(std::move(font)) {}
 
 void WebScriptHost::service() {
+    HeadlessHost::service();
     if (!display_.frame_due_at_pass()) return;
     display_.present();
     carry_out_page_requests();

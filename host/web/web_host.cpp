@@ -39,15 +39,20 @@ void apply_shared_field() {
 }
 
 WebHost::WebHost(ConsoleFont font, uint32_t speed, bool mouse)
-    : display_(std::move(font)), mouse_(mouse), start_ms_(browser_now_ms()) {
+    : display_(font), capture_(std::move(font)), mouse_(mouse), start_ms_(browser_now_ms()) {
     pacer_.passes_per_second = speed;
     page_host = this;
     browser_show_speed(speed_label(speed));
 }
 
+WebHost::~WebHost() { capture_.end(browser_now_ms()); }
+
+void WebHost::toggle_capture() { capture_.toggle(browser_now_ms()); }
+
 void WebHost::frame_if_due(bool at_pass) {
     if (!(at_pass ? display_.frame_due_at_pass() : display_.frame_due())) return;
     display_.present();
+    capture_.offer(browser_now_ms());
     carry_out_page_requests();
     browser_yield();
 }

@@ -13,6 +13,7 @@
 #include "host/machine/pointer_motion.h"
 #include "host/sdl/speed.h"
 #include "host/web/browser_keys.h"
+#include "host/web/page_capture.h"
 #include "host/web/web_display.h"
 
 // The page's hooks into the running host.
@@ -25,6 +26,8 @@ public:
     virtual void pointer_motion(double dx, double dy, double shown_width, double shown_height) = 0;
     virtual void set_speed(uint32_t passes_per_second) = 0;
     virtual uint32_t speed() const = 0;
+    // Ctrl+F6 or the Capture button.
+    virtual void toggle_capture() = 0;
 };
 
 // The host that is running, for the page's calls.
@@ -39,6 +42,8 @@ void apply_shared_field();
 class WebHost : public Host, public PageHost {
 public:
     WebHost(ConsoleFont font, uint32_t speed, bool mouse);
+    // A capture that still runs ends and downloads.
+    ~WebHost() override;
 
     void service() override;
     void pace_key_test() override;
@@ -53,6 +58,7 @@ public:
     void pointer_motion(double dx, double dy, double shown_width, double shown_height) override;
     void set_speed(uint32_t passes_per_second) override;
     uint32_t speed() const override { return pacer_.passes_per_second; }
+    void toggle_capture() override;
 
 private:
     // A frame, the page's requests and the browser's turn, when a frame is
@@ -61,6 +67,7 @@ private:
     void take(const BrowserKeyResult& result);
 
     WebDisplay display_;
+    PageCapture capture_;
     PassPacer pacer_;
     BrowserKeyboard keyboard_;
     bool mouse_;

@@ -221,9 +221,14 @@ TEST(WindowCommandLine, HelpAndUnknownOptions) {
         ASSERT_EQ(shell(run + help + " >out.txt 2>err.txt"), 0) << help;
         const std::string out = read_file(directory + "/out.txt");
         for (const char* part : {"--scale N", "--speed N|max", "--renderer", "Alt+Enter", "Ctrl+F12", "Ctrl+F5",
+                                 "Ctrl+F6", "an animated GIF capture",
                                  "ostrl115 [/[?][I][F][R]] [(delay)] [(density)] [(rand size)]"})
             EXPECT_NE(out.find(part), std::string::npos) << help << " shows " << part;
         EXPECT_EQ(read_file(directory + "/err.txt"), "");
+        // The build tree's program keeps its pictures beside its library.
+        const std::string library_directory = std::filesystem::path(WINDOW_EXECUTABLE).parent_path().string();
+        EXPECT_NE(out.find("Screenshots and captures go into " + library_directory + "."), std::string::npos)
+            << out;
     }
     const std::pair<const char*, const char*> mistakes[] = {
         {"--bogus", "ostrl115: unknown option --bogus (ostrl115 --help lists the options)\n"},

@@ -282,6 +282,7 @@ const HostKeyCase HOST_KEYS[] = {
     {"Ctrl+F12", SDL_SCANCODE_F12, SDLK_F12, with(RCTRL, NUM), KeyPress::Kind::Faster},
     {"Ctrl+F5", SDL_SCANCODE_F5, SDLK_F5, LCTRL, KeyPress::Kind::Screenshot},
     {"Ctrl+F9", SDL_SCANCODE_F9, SDLK_F9, LCTRL, KeyPress::Kind::EndRecording},
+    {"Ctrl+F6", SDL_SCANCODE_F6, SDLK_F6, RCTRL, KeyPress::Kind::Capture},
     {"Ctrl+Shift+F5", SDL_SCANCODE_F5, SDLK_F5, with(LCTRL, LSHIFT), KeyPress::Kind::Screenshot},
 };
 

@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -328,6 +329,45 @@ class SharedLinks(PageTest):
                 opener.wait_until_ended()
                 self.assertIn("could not be read", opener.messages()[0])
                 self.assertEqual(opener.frame_buffer(), usual_start)
+
+
+class Captures(PageTest):
+    def identify(self, gif):
+        """ImageMagick's reading of a GIF: (width, height, delay) of each frame."""
+        with tempfile.NamedTemporaryFile(suffix=".gif") as file:
+            file.write(gif)
+            file.flush()
+            listing = subprocess.run(["identify", "-format", "%w %h %T\n", file.name], check=True,
+                                     capture_output=True, text=True, timeout=60).stdout
+        return [tuple(int(word) for word in line.split()) for line in listing.splitlines()]
+
+    def capture_for_a_second(self, page, toggle, name):
+        before = time.monotonic()
+        toggle()
+        page.wait_for(lambda: page.driver.find_element("id", "capture").text == "Stop capture", "the capture to start")
+        time.sleep(1)
+        toggle()
+        after = time.monotonic()
+        gif = page.downloaded(name)
+        self.assertEqual(page.driver.find_element("id", "capture").text, "Capture")
+        self.assertEqual(gif[:6], b"GIF89a")
+        frames = self.identify(gif)
+        self.assertGreater(len(frames), 10, "the running field, generation after generation")
+        self.assertEqual(frames[0][:2], (320, 200))
+        self.assertTrue(all(delay >= 2 for _, _, delay in frames))
+        # The page's clock times it: the second it ran, at least, and no
+        # longer than from the first toggle to the second.
+        self.assertGreaterEqual(sum(delay for _, _, delay in frames), 98)
+        self.assertLessEqual(sum(delay for _, _, delay in frames), (after - before) * 100 + 4)
+
+    def test_the_button_and_ctrl_f6_capture_and_the_gif_downloads(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        self.capture_for_a_second(page, lambda: page.driver.find_element("id", "capture").click(), "ostrl115-0001.gif")
+        self.capture_for_a_second(page, lambda: self.type_with(page, Keys.CONTROL, Keys.F6), "ostrl115-0002.gif")
+        self.assertEqual(page.js("return ostrel.captures"), ["ostrl115-0001.gif", "ostrl115-0002.gif"])
+        self.assertTrue(any(message.startswith("ostrl115-0002.gif: ") and " frames, " in message
+                            for message in page.messages()), page.messages())
 
 
 if __name__ == "__main__":
