@@ -11,7 +11,7 @@ falls on both alike:
    three fields): the median CPU time of each round's repetitions;
 2. the program's own benchmark run, `/T generations image`, in the headless
    host on the starter library's 160 x 100 soup and its methuselahs: the
-   generations per second it prints.
+   median of the generations per second that several runs print.
 
 Prints for each measure the median over the rounds for both builds and the
 change. A benchmark, not a test: it asserts nothing.
@@ -32,6 +32,8 @@ BUILDS = {"plain": "-DOSTREL_HARDENING=OFF", "hardened": "-DOSTREL_HARDENING=ON"
 IMAGES = ["Soup 160x100", "Methuselahs"]
 # The most the program's counter of benchmark generations holds.
 GENERATIONS = 65535
+# A run of /T takes a fraction of a second: each round takes the median of several.
+RUNS_OF_T = 7
 
 
 def build(root, jobs):
@@ -95,8 +97,9 @@ def main():
             for case, time in step_times(directories[name]).items():
                 measures.setdefault(f"step {case} (ns)", {}).setdefault(name, []).append(time)
             for image, index in indexes.items():
-                rate = benchmark_rate(directories[name], library, index)
-                measures.setdefault(f"/T {GENERATIONS} on {image} (gen/s)", {}).setdefault(name, []).append(rate)
+                rates = [benchmark_rate(directories[name], library, index) for _ in range(RUNS_OF_T)]
+                measures.setdefault(f"/T {GENERATIONS} on {image} (gen/s)", {}).setdefault(name, []).append(
+                    statistics.median(rates))
         print(f"round {round_number + 1} of {arguments.rounds} done", file=sys.stderr)
     print(f"{'measure':<44} {'plain':>12} {'hardened':>12} {'change':>8}")
     for measure, values in measures.items():
