@@ -11,7 +11,9 @@ falls on both alike:
    three fields): the median CPU time of each round's repetitions;
 2. the program's own benchmark run, `/T generations image`, in the headless
    host on the starter library's 160 x 100 soup and its methuselahs: the
-   median of the generations per second that several runs print.
+   median of the generations per second that several runs print, and of
+   the generations per CPU second of the process (user and system time,
+   which the machine's other work moves less than the wall clock).
 
 Prints for each measure the median over the rounds for both builds and the
 change. A benchmark, not a test: it asserts nothing.
@@ -75,10 +77,18 @@ def library_indexes(directory, library):
     return indexes
 
 
-def benchmark_rate(directory, library, index):
-    output = subprocess.run([os.path.join(directory, "ostrl115-headless"), "--library", library, "--",
-                             "/T", str(GENERATIONS), index], check=True, capture_output=True, text=True).stdout
-    return int(re.search(r"Generations/Second:(\d+)", output).group(1))
+def benchmark_rates(directory, library, index):
+    """The generations per second that /T prints (wall clock, which other
+    programs on the machine move) and those per CPU second of the process."""
+    process = subprocess.Popen([os.path.join(directory, "ostrl115-headless"), "--library", library, "--",
+                                "/T", str(GENERATIONS), index], stdout=subprocess.PIPE, text=True)
+    output = process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise RuntimeError(f"/T ended with status {process.returncode}")
+    printed = int(re.search(r"Generations/Second:(\d+)", output).group(1))
+    return printed, GENERATIONS / (usage.ru_utime + usage.ru_stime)
 
 
 def main():
@@ -97,15 +107,17 @@ def main():
             for case, time in step_times(directories[name]).items():
                 measures.setdefault(f"step {case} (ns)", {}).setdefault(name, []).append(time)
             for image, index in indexes.items():
-                rates = [benchmark_rate(directories[name], library, index) for _ in range(RUNS_OF_T)]
-                measures.setdefault(f"/T {GENERATIONS} on {image} (gen/s)", {}).setdefault(name, []).append(
-                    statistics.median(rates))
+                rates = [benchmark_rates(directories[name], library, index) for _ in range(RUNS_OF_T)]
+                measures.setdefault(f"/T on {image} (printed gen/s)", {}).setdefault(name, []).append(
+                    statistics.median(rate[0] for rate in rates))
+                measures.setdefault(f"/T on {image} (gen per CPU s)", {}).setdefault(name, []).append(
+                    statistics.median(rate[1] for rate in rates))
         print(f"round {round_number + 1} of {arguments.rounds} done", file=sys.stderr)
-    print(f"{'measure':<44} {'plain':>12} {'hardened':>12} {'change':>8}")
+    print(f"{'measure':<46} {'plain':>12} {'hardened':>12} {'change':>8}")
     for measure, values in measures.items():
         plain = statistics.median(values["plain"])
         hardened = statistics.median(values["hardened"])
-        print(f"{measure:<44} {plain:>12.0f} {hardened:>12.0f} {100 * (hardened - plain) / plain:>+7.1f}%")
+        print(f"{measure:<46} {plain:>12.0f} {hardened:>12.0f} {100 * (hardened - plain) / plain:>+7.1f}%")
 
 
 if __name__ == "__main__":
