@@ -55,6 +55,28 @@ foreach(size 16 32 48 256)
   install(FILES ${icon} DESTINATION ${icon_directory})
 endforeach()
 
+# The software centres' listing (AppStream) and its screenshot, which the
+# headless host takes of a scripted run on a copy of the starter library,
+# with the virtual clock and a fixed calendar time, so the same picture at
+# every build.
+set(OSTREL_METAINFO org.example.ostrel_life.metainfo.xml)
+install(FILES ${OSTREL_DESKTOP}/${OSTREL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+set(SCREENSHOT_RUN ${CMAKE_BINARY_DIR}/screenshot)
+set(SCREENSHOT ${OSTREL_STAGE_DATA}/screenshots/random-field.png)
+file(MAKE_DIRECTORY ${SCREENSHOT_RUN})
+add_custom_command(OUTPUT ${SCREENSHOT}
+  COMMAND ${CMAKE_COMMAND} -E rm -f OSTRL.DAT OSTRL.NDX random-field.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${OSTREL_STAGE_DATA}/screenshots
+  COMMAND ${CMAKE_COMMAND} -E copy ${STARTER_DIRECTORY}/OSTRL.DAT ${STARTER_DIRECTORY}/OSTRL.NDX ${SCREENSHOT_RUN}
+  COMMAND ostrl115-headless --library . --time 0 --clock 1 --script ${OSTREL_DESKTOP}/screenshot.script
+  COMMAND ${CMAKE_COMMAND} -E copy random-field.png ${SCREENSHOT}
+  WORKING_DIRECTORY ${SCREENSHOT_RUN}
+  DEPENDS ostrl115-headless ${OSTREL_DESKTOP}/screenshot.script ${STARTER_DIRECTORY}/OSTRL.DAT
+  COMMENT "The screenshot of the AppStream listing"
+  VERBATIM)
+list(APPEND STAGED_FILES ${SCREENSHOT})
+install(FILES ${SCREENSHOT} DESTINATION ${OSTREL_INSTALL_DATADIR}/screenshots)
+
 # Manual pages and the Debian changelog, compressed as Debian wants them:
 # gzip -9 without a name or time stamp, so that every build gives the same bytes.
 function(ostrel_gzipped source destination)

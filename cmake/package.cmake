@@ -24,6 +24,10 @@ recordings and tests (ostrl115-headless), a command-line tool for the
 pattern library that imports and exports RLE files (ostrl115-lib), and 24
 starter patterns.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(OSTREL_DEB_HOST_ARCH)
+  # A cross build (cmake/aarch64-linux-gnu.cmake), not the machine's own.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${OSTREL_DEB_HOST_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ostrel Life developers <ostrel-life@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

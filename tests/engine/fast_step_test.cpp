@@ -76,8 +76,14 @@ protected:
 
 std::string kernels_name(const ::testing::TestParamInfo<const StepKernels*>& info) { return info.param->name; }
 
-INSTANTIATE_TEST_SUITE_P(FastStep, FastStepTest, ::testing::Values(&PORTABLE_STEP_KERNELS, &AVX2_STEP_KERNELS),
-                         kernels_name);
+// Off x86-64 the AVX2 set is the portable one again, which runs once.
+std::vector<const StepKernels*> kernel_sets() {
+    std::vector<const StepKernels*> sets{&PORTABLE_STEP_KERNELS};
+    if (AVX2_STEP_KERNELS.next_state != PORTABLE_STEP_KERNELS.next_state) sets.push_back(&AVX2_STEP_KERNELS);
+    return sets;
+}
+
+INSTANTIATE_TEST_SUITE_P(FastStep, FastStepTest, ::testing::ValuesIn(kernel_sets()), kernels_name);
 
 struct Soup {
     const char* name;
