@@ -18,7 +18,7 @@ function(ostrel_installed_executable name source library)
   install(TARGETS ${name}-installed RUNTIME DESTINATION ${OSTREL_INSTALL_BINDIR})
 endfunction()
 ostrel_installed_executable(ostrl115 host/sdl/main.cpp ostrl-sdl-host)
-ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-headless-host)
+ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-command-line)
 ostrel_installed_executable(ostrl115-lib tools/lib_main.cpp ostrl-library-tool)
 
 set(STAGED_FILES)

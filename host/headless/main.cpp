@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/start/command_line.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/options.h"
+#include "host/start/headless_host.h"
+#include "host/start/headless_options.h"
 
 int main(int argc, char** argv) {
     HeadlessOptions options;

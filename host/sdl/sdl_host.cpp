@@ -10,7 +10,7 @@
 #include "host/render/png_writer.h"
 #include "host/machine/typed_line.h"
 #include "host/start/program_figures.h"
-#include "host/sdl/blink.h"
+#include "host/live/blink.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
 #include "host/render/screen_render.h"
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
 #include "host/sdl/sdl_options.h"
-#include "host/sdl/shown_screen.h"
-#include "host/sdl/speed.h"
+#include "host/live/shown_screen.h"
+#include "host/live/speed.h"
 #include "host/sdl/window.h"
-#include "host/sdl/window_title.h"
+#include "host/live/window_title.h"
 
 class SdlHost : public Host {
 public:

@@ -7,7 +7,7 @@
 
 #include "host/start/command_line.h"
 #include "host/render/console_font.h"
-#include "host/headless/options.h"
+#include "host/start/headless_options.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/script_host.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/sdl/blink.h"
+#include "host/live/blink.h"
 #include "host/web/browser_calls.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_display.h"
 

@@ -2,7 +2,7 @@
 // scripted run replay exactly.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
+#include "host/start/headless_host.h"
 #include "host/start/key_names.h"
 #include "host/start/script_player.h"
 #include "host/start/script.h"

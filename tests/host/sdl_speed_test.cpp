@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/sdl/sdl_options.h"
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/headless/options.h"
+#include "host/start/headless_options.h"
 
 #include "host/start/command_line.h"
 

@@ -1,4 +1,4 @@
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 
 #include <cerrno>
 #include <cstdlib>

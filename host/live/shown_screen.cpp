@@ -1,4 +1,4 @@
-#include "host/sdl/shown_screen.h"
+#include "host/live/shown_screen.h"
 
 #include "host/machine/machine.h"
 

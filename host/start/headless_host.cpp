@@ -1,4 +1,4 @@
-#include "host/headless/headless_host.h"
+#include "host/start/headless_host.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
 
 #include <algorithm>
 #include <array>

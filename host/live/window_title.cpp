@@ -1,6 +1,6 @@
-#include "host/sdl/window_title.h"
+#include "host/live/window_title.h"
 
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 
 std::string with_thousands(uint64_t number) {
     std::string digits = std::to_string(number);
