@@ -13,8 +13,6 @@ void browser_yield();
 void browser_sleep(double milliseconds);
 // Milliseconds of a monotonic clock.
 double browser_now_ms();
-// Seconds since local midnight, for the BIOS tick count.
-double browser_local_seconds();
 
 // Shows width x height pixels of RGBA on the page's canvas.
 void browser_show_frame(const uint8_t* rgba, int width, int height);

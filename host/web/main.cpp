@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "host/start/command_line.h"
+#include "host/start/program_field.h"
 #include "host/render/console_font.h"
 #include "host/start/headless_options.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/script_host.h"
-#include "host/web/shared_field.h"
 #include "host/web/web_host.h"
 
 namespace {

@@ -1,13 +1,11 @@
 #include "host/web/web_host.h"
 
 #include <algorithm>
-#include <ctime>
 
-#include "host/machine/typed_line.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/page_requests.h"
-#include "host/web/shared_field.h"
+#include "host/start/program_field.h"
 
 PageHost* page_host = nullptr;
 
@@ -18,8 +16,6 @@ namespace {
 constexpr double SHORTEST_SLEEP_MS = 1;
 // A blocking read waits for a page event this long at a time.
 constexpr double KEY_WAIT_MS = 10;
-// Ticks since local midnight, 1573040 of them in a day.
-constexpr double TICKS_PER_SECOND = 1573040.0 / 86400;
 
 std::vector<uint8_t> pending_shared_field;
 bool shared_field_pending = false;
@@ -34,7 +30,7 @@ void start_on_shared_field(std::vector<uint8_t> stream) {
 void apply_shared_field() {
     if (!shared_field_pending) return;
     shared_field_pending = false;
-    show_shared_field(pending_shared_field);
+    program_show_field(pending_shared_field);
 }
 
 WebHost::WebHost(ConsoleFont font, uint32_t speed, bool mouse)
@@ -80,20 +76,7 @@ void WebHost::feed_keyboard(bool wait) {
     }
 }
 
-bool WebHost::read_line(std::string& line) {
-    return read_typed_line(line, [this] {
-        feed_keyboard(true);
-        const uint16_t keystroke = machine.keyboard.front();
-        machine.keyboard.pop_front();
-        return keystroke;
-    });
-}
-
 uint32_t WebHost::clock_ms() { return static_cast<uint32_t>(browser_now_ms() - start_ms_); }
-
-uint32_t WebHost::bios_ticks() { return static_cast<uint32_t>(browser_local_seconds() * TICKS_PER_SECOND); }
-
-int64_t WebHost::calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void WebHost::take(const BrowserKeyResult& result) {
     for (uint16_t keystroke : result.keystrokes) {

@@ -10,6 +10,7 @@
 
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
+#include "host/live/live_host.h"
 #include "host/live/speed.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_display.h"
@@ -35,17 +36,14 @@ void start_on_shared_field(std::vector<uint8_t> stream);
 // At a key test: puts the shared field in place the first time.
 void apply_shared_field();
 
-class WebHost : public Host, public PageHost {
+class WebHost : public LiveHost, public PageHost {
 public:
     WebHost(ConsoleFont font, uint32_t speed, bool mouse);
 
     void service() override;
     void pace_key_test() override;
     void feed_keyboard(bool wait) override;
-    bool read_line(std::string& line) override;
     uint32_t clock_ms() override;
-    uint32_t bios_ticks() override;
-    int64_t calendar_time() override;
 
     BrowserKeyResult key_down(const BrowserKeyEvent& event) override;
     BrowserKeyResult key_up(const BrowserKeyEvent& event) override;
