@@ -2,12 +2,6 @@
 
 #include "host/live/speed.h"
 
-std::string with_thousands(uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 std::string window_title(uint32_t generation, uint64_t generations_per_second, bool paused,
                          uint32_t passes_per_second) {
     const std::string rate = paused ? "paused" : with_thousands(generations_per_second) + " gen/s";
