@@ -22,6 +22,7 @@ EM_JS(void, js_show_frame, (const uint8_t* rgba, int width, int height), {
 });
 
 EM_JS(void, js_show_speed, (const char* label), { ostrelPage.showSpeed(UTF8ToString(label)); });
+EM_JS(void, js_show_figures, (const char* title), { ostrelPage.showFigures(UTF8ToString(title)); });
 
 EM_JS(void, js_note_keystroke, (int keystroke), { ostrel.typed.push(keystroke); });
 
@@ -48,6 +49,7 @@ void browser_sleep(double milliseconds) { js_sleep(milliseconds); }
 double browser_now_ms() { return emscripten_get_now(); }
 void browser_show_frame(const uint8_t* rgba, int width, int height) { js_show_frame(rgba, width, height); }
 void browser_show_speed(const std::string& label) { js_show_speed(label.c_str()); }
+void browser_show_figures(const std::string& title) { js_show_figures(title.c_str()); }
 void browser_note_keystroke(uint16_t keystroke) { js_note_keystroke(keystroke); }
 void browser_show_message(const std::string& message) { js_show_message(message.c_str()); }
 

@@ -6,6 +6,7 @@
 #include "host/web/library_storage.h"
 #include "host/web/page_requests.h"
 #include "host/start/program_field.h"
+#include "host/start/program_figures.h"
 
 PageHost* page_host = nullptr;
 
@@ -43,6 +44,8 @@ WebHost::WebHost(ConsoleFont font, uint32_t speed, bool mouse)
 void WebHost::frame_if_due(bool at_pass) {
     if (!(at_pass ? display_.frame_due_at_pass() : display_.frame_due())) return;
     display_.present();
+    const double now = browser_now_ms();
+    if (now >= next_figures_ms_) update_figures(now);
     carry_out_page_requests();
     browser_yield();
 }
@@ -107,4 +110,13 @@ void WebHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
     browser_show_speed(speed_label(passes_per_second));
+    browser_show_figures(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second));
+}
+
+void WebHost::update_figures(double now_ms) {
+    // Twice a second, as the window's title.
+    next_figures_ms_ = now_ms + 500;
+    const uint32_t generation = program_generation_count();
+    generations_per_second_ = generation_rate_.add(static_cast<uint64_t>(now_ms * 1e6), generation);
+    browser_show_figures(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second));
 }

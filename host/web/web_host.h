@@ -12,6 +12,7 @@
 #include "host/machine/pointer_motion.h"
 #include "host/live/live_host.h"
 #include "host/live/speed.h"
+#include "host/live/window_title.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_display.h"
 
@@ -56,6 +57,8 @@ private:
     // due (checked at every 16th call when at_pass).
     void frame_if_due(bool at_pass = false);
     void take(const BrowserKeyResult& result);
+    // The generation count, its rate and the speed setting in the page's title.
+    void update_figures(double now_ms);
 
     WebDisplay display_;
     PassPacer pacer_;
@@ -63,4 +66,7 @@ private:
     bool mouse_;
     PointerMotion pointer_motion_;
     double start_ms_;
+    double next_figures_ms_ = 0;
+    GenerationRate generation_rate_;
+    uint64_t generations_per_second_ = 0;
 };
