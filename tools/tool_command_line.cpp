@@ -107,7 +107,9 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
             if (i + 1 == arguments.size()) return usage_error(err, argument + " needs a value");
             options[argument] = arguments[++i];
         } else {
-            return usage_error(err, "unknown option " + argument);
+            // The one line every executable gives for an unknown option.
+            err << "ostrl115-lib: unknown option " << argument << " (ostrl115-lib --help lists the options)\n";
+            return TOOL_USAGE;
         }
     }
     const bool chosen = options.count("--dir") != 0;

@@ -37,7 +37,7 @@ bool parse_page_options(int argc, char** argv, PageOptions& options, std::vector
     const auto valued = [&](const std::string& option, const std::string& value) {
         return option == "--speed" && parse_speed(value, options.speed);
     };
-    return split_host_options(argc, argv, flag, valued, arguments, error);
+    return split_host_options(argc, argv, "ostrl115", {"--speed"}, flag, valued, arguments, error);
 }
 
 int fail(const std::string& message) {
