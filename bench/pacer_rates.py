@@ -69,12 +69,16 @@ def window_rate(build, speed, seconds):
         try:
             subprocess.run(["xdotool", "search", "--sync", "--name", "^Ostrel Life"], capture_output=True, timeout=20)
             time.sleep(SETTLE_SECONDS)
+            # Only the moments the count is seen to change count: the title
+            # shown at the start may be up to half a second old.
+            shown = title_generation()
             first = last = None
             until = time.perf_counter() + seconds
             while time.perf_counter() < until:
                 count = title_generation()
                 now = time.perf_counter()
-                if count is not None and (last is None or count != last[0]):
+                if count is not None and count != shown:
+                    shown = count
                     last = (count, now)
                     first = first or last
                 time.sleep(0.02)

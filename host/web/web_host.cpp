@@ -60,14 +60,17 @@ void WebHost::service() {
 void WebHost::pace_key_test() {
     apply_shared_field();
     if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
-    // One sleep to the pass's slot, or to the next frame first.
+    // One sleep to the pass's slot, or to the next frame first; one clock
+    // reading a pass that goes on at once, as passes catching up do.
+    uint64_t now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     for (;;) {
-        const double wait_ms = static_cast<double>(pacer_.wait_ns(static_cast<uint64_t>(browser_now_ms() * 1e6))) / 1e6;
+        const double wait_ms = static_cast<double>(pacer_.wait_ns(now_ns)) / 1e6;
         if (wait_ms < SHORTEST_SLEEP_MS) break;
         browser_sleep(std::min(wait_ms, std::max(display_.ms_until_frame(), SHORTEST_SLEEP_MS)));
         frame_if_due();
+        now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     }
-    pacer_.passed(static_cast<uint64_t>(browser_now_ms() * 1e6));
+    pacer_.passed(now_ns);
 }
 
 void WebHost::feed_keyboard(bool wait) {
