@@ -1,4 +1,4 @@
-// The program's entry point, called by either host's main(), with the
+// The program's entry point, called by every host's main(), with the
 // start-up's state and the shutdown that undoes it.
 #pragma once
 

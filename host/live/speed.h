@@ -1,5 +1,5 @@
-// The speed cap of the window host: passes per second of whatever loop polls
-// the keyboard, as a PC emulator offers it.
+// The speed cap of the live hosts (the window and the page): passes per
+// second of whatever loop polls the keyboard, as a PC emulator offers it.
 #pragma once
 
 #include <cstdint>

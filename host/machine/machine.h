@@ -1,4 +1,4 @@
-// The emulated PC behind screens/pc.h: the state both hosts share, and the
+// The emulated PC behind screens/pc.h: the state every host feeds, and the
 // seam through which a host supplies input, time and its periodic work.
 #pragma once
 

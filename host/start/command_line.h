@@ -1,4 +1,4 @@
-// The command line both hosts share: host options first, then "--" or the
+// The command line every host shares: host options first, then "--" or the
 // first word that is not an option, then the program's own parameters.
 #pragma once
 

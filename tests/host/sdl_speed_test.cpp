@@ -1,4 +1,4 @@
-// The window host's speed cap: its steps and the pacing of key tests.
+// The live hosts' speed cap: its steps and the pacing of key tests.
 #include <gtest/gtest.h>
 
 #include "host/sdl/sdl_options.h"
