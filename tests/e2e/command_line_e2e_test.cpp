@@ -3,6 +3,8 @@
 // window without a display says only its own message.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,9 @@ struct Executable {
     const char* name;
     const char* path;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const Executable& c, std::ostream* os) { *os << c.name; }
 
 class UnknownOption : public testing::TestWithParam<Executable> {};
 

@@ -2,6 +2,8 @@
 // failures, the run ending on ESC.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/headless_run.h"
 #include "tests/support/png_reader.h"
 
@@ -71,6 +73,9 @@ struct AllocationCase {
     int status;
     bool text_mode_first;  // the failure comes after the switch to graphics
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.buffer << " missing at " << c.dos_memory << " bytes"; }
 
 class AllocationE2e : public ::testing::TestWithParam<AllocationCase> {};
 

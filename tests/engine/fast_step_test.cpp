@@ -75,6 +75,13 @@ protected:
 
 std::string kernels_name(const ::testing::TestParamInfo<const StepKernels*>& info) { return info.param->name; }
 
+}  // namespace
+
+// The kernels by name, for the test's name and messages.
+void PrintTo(const StepKernels* kernels, std::ostream* os) { *os << kernels->name; }
+
+namespace {
+
 INSTANTIATE_TEST_SUITE_P(FastStep, FastStepTest, ::testing::Values(&PORTABLE_STEP_KERNELS, &AVX2_STEP_KERNELS),
                          kernels_name);
 

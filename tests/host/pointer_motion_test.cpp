@@ -3,6 +3,8 @@
 // cursor because the fractions carry from one motion to the next, both ways.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,9 @@ struct ShownSize {
     double width;
     double height;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const ShownSize& c, std::ostream* os) { *os << c.name; }
 
 class PointerMotionSizes : public testing::TestWithParam<ShownSize> {
 protected:

@@ -1,6 +1,8 @@
 // scripts/check-includes on small trees of its own: every file is checked
 // against the rule of its folder, and a folder with no rule fails.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -38,6 +40,9 @@ struct IncludeCase {
     bool passes;
     const char* message;  // part of the output
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const IncludeCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckIncludes : public testing::TestWithParam<IncludeCase> {};
 
