@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's entry point, called by either host's main(), with the
+// The program's entry point, called by every host's main(), with the
 // start-up's state and the shutdown that undoes it.
 #pragma once
 

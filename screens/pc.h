@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The PC services the program reaches the machine through: BIOS video and
 // keyboard, the VGA adapter, the mouse driver, DOS memory blocks, the clocks
-// and the C library's random numbers. Two hosts implement this interface: the
-// SDL window and the scripted headless host.
+// and the C library's random numbers. host/machine implements this interface
+// once; the window, the scripted headless host and the web page each feed it.
 //
 // One more seam reaches the platform: the pattern library's files, through
 // library/file_io.h (POSIX open, pread, write, fsync, rename, unlink, stat and

@@ -118,7 +118,9 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
             if (options.count(argument) != 0) return usage_error(err, argument + " is given twice");
             options[argument] = arguments[++i];
         } else {
-            return usage_error(err, "unknown option " + argument);
+            // The one line every executable gives for an unknown option.
+            err << "ostrl115-lib: unknown option " << argument << " (ostrl115-lib --help lists the options)\n";
+            return TOOL_USAGE;
         }
     }
     const bool chosen = options.count("--dir") != 0;

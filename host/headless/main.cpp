@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/start/command_line.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/options.h"
+#include "host/start/headless_host.h"
+#include "host/start/headless_options.h"
 #include "version/version.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     std::string error;
     if (!parse_headless_options(argc, argv, options, arguments, error)) {
-        std::fprintf(stderr, "%s\n%s", error.c_str(), HEADLESS_USAGE);
+        // One line, as every executable says what it cannot take.
+        const std::string hint = " (ostrl115-headless --help lists the options)";
+        if (error.size() < hint.size() || error.compare(error.size() - hint.size(), hint.size(), hint) != 0) error += hint;
+        std::fprintf(stderr, "ostrl115-headless: %s\n", error.c_str());
         return STATUS_HOST_ERROR;
     }
     if (options.version) {

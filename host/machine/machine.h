@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The emulated PC behind screens/pc.h: the state both hosts share, and the
+// The emulated PC behind screens/pc.h: the state every host feeds, and the
 // seam through which a host supplies input, time and its periodic work.
 #pragma once
 

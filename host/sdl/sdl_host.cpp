@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "host/capture/picture_place.h"
 #include "host/render/png_writer.h"
-#include "host/machine/typed_line.h"
 #include "host/start/program_figures.h"
-#include "host/sdl/blink.h"
+#include "host/live/blink.h"
 
 namespace {
 
@@ -127,27 +125,7 @@ void SdlHost::feed_keyboard(bool wait) {
     }
 }
 
-bool SdlHost::read_line(std::string& line) {
-    return read_typed_line(line, [this] {
-        feed_keyboard(true);
-        const uint16_t keystroke = machine.keyboard.front();
-        machine.keyboard.pop_front();
-        return keystroke;
-    });
-}
-
 uint32_t SdlHost::clock_ms() { return static_cast<uint32_t>(now_ns() / 1000000); }
-
-uint32_t SdlHost::bios_ticks() {
-    // Ticks since local midnight, 1573040 of them in a day.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    return static_cast<uint32_t>(seconds * 1573040 / 86400);
-}
-
-int64_t SdlHost::calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void SdlHost::handle_events() {
     SDL_Event event;

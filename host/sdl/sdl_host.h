@@ -14,14 +14,15 @@
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
 #include "host/render/screen_render.h"
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
+#include "host/live/live_host.h"
 #include "host/sdl/sdl_options.h"
-#include "host/sdl/shown_screen.h"
-#include "host/sdl/speed.h"
+#include "host/live/shown_screen.h"
+#include "host/live/speed.h"
 #include "host/sdl/window.h"
-#include "host/sdl/window_title.h"
+#include "host/live/window_title.h"
 
-class SdlHost : public Host {
+class SdlHost : public LiveHost {
 public:
     // picture_directory: where Ctrl+F5 puts its screenshots and Ctrl+F6
     // its captures.
@@ -32,10 +33,7 @@ public:
     void service() override;
     void pace_key_test() override;
     void feed_keyboard(bool wait) override;
-    bool read_line(std::string& line) override;
     uint32_t clock_ms() override;
-    uint32_t bios_ticks() override;
-    int64_t calendar_time() override;
 
     // Passes per second of the program's loops (SPEED_MAX: no limit).
     void set_speed(uint32_t passes_per_second);

@@ -58,12 +58,7 @@ bool parse_window_options(int argc, char** argv, WindowOptions& options,
         else if (option == "--no-mouse") options.mouse = false;
         else if (option == "--help") options.help = true;
         else if (option == "--version") options.version = true;
-        else {
-            if (option != "--scale" && option != "--speed" && option != "--renderer" && option != "--library" &&
-                option != "--record" && option != "--replay")
-                error = "unknown option " + option + hint;
-            return false;
-        }
+        else return false;
         return true;
     };
     const auto valued = [&](const std::string& option, const std::string& value) {
@@ -89,7 +84,8 @@ bool parse_window_options(int argc, char** argv, WindowOptions& options,
         return false;
     };
     program_arguments.clear();
-    if (!split_host_options(argc, argv, flag, valued, program_arguments, error)) {
+    if (!split_host_options(argc, argv, "ostrl115", {"--scale", "--speed", "--renderer", "--library", "--record", "--replay"},
+                            flag, valued, program_arguments, error)) {
         if (error.find(hint) == std::string::npos) error += hint;
         return false;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 #include "host/sdl/window.h"
 
 // A smaller window cannot show the 640 x 400 text screen pixel for pixel.

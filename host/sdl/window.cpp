@@ -66,6 +66,17 @@ bool Window::open(int scale, bool fullscreen, RendererChoice renderer, std::stri
     // The software renderer draws straight into the window's shared memory,
     // not through a GL texture of the window's size.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Where no Wayland compositor can be reached, SDL's Wayland driver would
+    // only say so on standard error before the message that matters:
+    // try the others.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("XDG_RUNTIME_DIR") == nullptr) {
+        std::string others;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name != "wayland") others += (others.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;

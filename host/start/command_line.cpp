@@ -9,7 +9,15 @@
 #include "host/machine/machine.h"
 #include "state/settings.h"
 
-bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
+#include <algorithm>
+
+std::string unknown_option_error(const std::string& executable, const std::string& option) {
+    return "unknown option " + option + " (" + executable + " --help lists the options)";
+}
+
+bool split_host_options(int argc, char** argv, const std::string& executable,
+                        const std::vector<std::string>& valued_options,
+                        const std::function<bool(const std::string&)>& flag,
                         const std::function<bool(const std::string&, const std::string&)>& valued,
                         std::vector<std::string>& program_arguments, std::string& error) {
     int index = 1;
@@ -23,6 +31,10 @@ bool split_host_options(int argc, char** argv, const std::function<bool(const st
         if (flag(option)) continue;
         // flag() knew the option for no option at all.
         if (!error.empty()) return false;
+        if (std::find(valued_options.begin(), valued_options.end(), option) == valued_options.end()) {
+            error = unknown_option_error(executable, option);
+            return false;
+        }
         if (index + 1 >= argc) {
             error = option + " needs a value";
             return false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The command line both hosts share: host options first, then "--" or the
+// The command line every host shares: host options first, then "--" or the
 // first word that is not an option, then the program's own parameters.
 #pragma once
 
@@ -8,11 +8,19 @@
 #include <vector>
 
 // flag(option) takes an option without a value and says whether it knows it;
-// valued(option, value) takes one with a value. Either may leave a message in
-// error; a message from flag() ends the reading at once (an unknown option). The words after the host options land in program_arguments.
-bool split_host_options(int argc, char** argv, const std::function<bool(const std::string&)>& flag,
+// valued(option, value) takes one of valued_options with its value. Either
+// may leave a message in error; an option that is neither ends the reading
+// with unknown_option_error. The words after the host options land in
+// program_arguments.
+bool split_host_options(int argc, char** argv, const std::string& executable,
+                        const std::vector<std::string>& valued_options,
+                        const std::function<bool(const std::string&)>& flag,
                         const std::function<bool(const std::string&, const std::string&)>& valued,
                         std::vector<std::string>& program_arguments, std::string& error);
+
+// What every executable says of an option it does not know, after its name:
+// "unknown option --x (ostrl115 --help lists the options)".
+std::string unknown_option_error(const std::string& executable, const std::string& option);
 
 // --library DIR, which every host takes: the program's library is in DIR,
 // which must be a directory (else false, with a message in error).

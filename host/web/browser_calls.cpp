@@ -18,16 +18,12 @@ EM_ASYNC_JS(void, js_sleep, (double milliseconds), {
     await ostrelPage.resumeWhenRunning();
 });
 
-EM_JS(double, js_local_seconds, (), {
-    const now = new Date();
-    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
-});
-
 EM_JS(void, js_show_frame, (const uint8_t* rgba, int width, int height), {
     ostrelPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
 EM_JS(void, js_show_speed, (const char* label), { ostrelPage.showSpeed(UTF8ToString(label)); });
+EM_JS(void, js_show_figures, (const char* title), { ostrelPage.showFigures(UTF8ToString(title)); });
 
 EM_JS(void, js_note_keystroke, (int keystroke), { ostrel.typed.push(keystroke); });
 
@@ -52,9 +48,9 @@ EM_ASYNC_JS(uint8_t*, js_shared_field, (), {
 void browser_yield() { js_yield(); }
 void browser_sleep(double milliseconds) { js_sleep(milliseconds); }
 double browser_now_ms() { return emscripten_get_now(); }
-double browser_local_seconds() { return js_local_seconds(); }
 void browser_show_frame(const uint8_t* rgba, int width, int height) { js_show_frame(rgba, width, height); }
 void browser_show_speed(const std::string& label) { js_show_speed(label.c_str()); }
+void browser_show_figures(const std::string& title) { js_show_figures(title.c_str()); }
 void browser_note_keystroke(uint16_t keystroke) { js_note_keystroke(keystroke); }
 void browser_show_message(const std::string& message) { js_show_message(message.c_str()); }
 

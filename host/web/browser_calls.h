@@ -14,13 +14,13 @@ void browser_yield();
 void browser_sleep(double milliseconds);
 // Milliseconds of a monotonic clock.
 double browser_now_ms();
-// Seconds since local midnight, for the BIOS tick count.
-double browser_local_seconds();
 
 // Shows width x height pixels of RGBA on the page's canvas.
 void browser_show_frame(const uint8_t* rgba, int width, int height);
 // The speed setting's text on the page.
 void browser_show_speed(const std::string& label);
+// The page's title: the figures the window's title shows.
+void browser_show_figures(const std::string& title);
 // A keystroke that a page event put into the BIOS buffer, for the page's log.
 void browser_note_keystroke(uint16_t keystroke);
 // One line in the page's message area.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
 
 // One keydown or keyup as the page sees it.
 struct BrowserKeyEvent {

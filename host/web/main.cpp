@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/start/command_line.h"
+#include "host/start/program_field.h"
 #include "host/render/console_font.h"
-#include "host/headless/options.h"
+#include "host/start/headless_options.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/script_host.h"
-#include "host/web/shared_field.h"
 #include "host/web/web_host.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool parse_page_options(int argc, char** argv, PageOptions& options, std::vector
     const auto valued = [&](const std::string& option, const std::string& value) {
         return option == "--speed" && parse_speed(value, options.speed);
     };
-    return split_host_options(argc, argv, flag, valued, arguments, error);
+    return split_host_options(argc, argv, "ostrl115", {"--speed"}, flag, valued, arguments, error);
 }
 
 int fail(const std::string& message) {

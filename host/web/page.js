@@ -18,6 +18,7 @@
 //   ostrel.frameBuffer()   the 64000 bytes of the VGA frame buffer (a copy)
 //   ostrel.textMemory()    the 4000 bytes of text memory (a copy)
 //   ostrel.videoMode()     the video mode
+//   ostrel.generation()    the program's generation count (the page's title shows it too)
 //   ostrel.typedKeystrokes()  every keystroke page events gave the program
 //   ostrel.readFile(path)  a file of the page's file system (dumps of a script)
 //   ostrel.status          'loading', 'ready', 'running' or 'ended'; ostrel.exitStatus then
@@ -31,8 +32,8 @@ const ostrelPage = (() => {
   const LIBRARY_FILES = ['OSTRL.DAT', 'OSTRL.NDX'];
   const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life'];
   const STREAM_LIMIT = 16002;  // the image buffer's size
-  // KeyPress::Kind of the host keys.
-  const ACTION_FULLSCREEN = 3, ACTION_SCREENSHOT = 6, ACTION_CAPTURE = 8;
+  // KeyPress::Kind of the host keys the page handles, from the host once it runs.
+  let ACTION_FULLSCREEN = -1, ACTION_SCREENSHOT = -1, ACTION_CAPTURE = -1;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -108,6 +109,8 @@ const ostrelPage = (() => {
   }
 
   function showSpeed(label) { byId('speed').textContent = label; }
+
+  function showFigures(title) { document.title = title; }
 
   function syncFileSystem(populate) {
     return new Promise((resolve, reject) => FS.syncfs(populate, error => error ? reject(error) : resolve()));
@@ -323,6 +326,9 @@ const ostrelPage = (() => {
   }
 
   function wire() {
+    ACTION_FULLSCREEN = Module._web_action_fullscreen();
+    ACTION_SCREENSHOT = Module._web_action_screenshot();
+    ACTION_CAPTURE = Module._web_action_capture();
     // A link pasted into a tab that shows the page already changes only the
     // fragment, which loads nothing by itself.
     window.addEventListener('hashchange', () => { if (location.hash.startsWith('#field=')) location.reload(); });
@@ -400,8 +406,8 @@ const ostrelPage = (() => {
     output.textContent += text + '\n';
   }
 
-  return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showMessage, openLibrary, storeLibrary, sharedField,
-          writePng, captureStarted, captureEnded, wire, optionsFromAddress, run, ended, print};
+  return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showFigures, showMessage, openLibrary,
+          storeLibrary, sharedField, writePng, captureStarted, captureEnded, wire, optionsFromAddress, run, ended, print};
 })();
 
 const ostrel = {
@@ -413,6 +419,7 @@ const ostrel = {
   frameBuffer: () => HEAPU8.slice(ostrel.pointers.vga, ostrel.pointers.vga + 64000),
   textMemory: () => HEAPU8.slice(ostrel.pointers.text, ostrel.pointers.text + 4000),
   videoMode: () => HEAPU8[ostrel.pointers.mode],
+  generation: () => Module._web_generation_count(),
   typed: [],
   typedKeystrokes: () => ostrel.typed.slice(),
   readFile: path => FS.readFile(path),

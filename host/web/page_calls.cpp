@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "host/live/key_translation.h"
 #include "host/machine/machine.h"
+#include "host/start/program_figures.h"
 #include "host/web/web_host.h"
 #include "version/version.h"
 
@@ -49,5 +51,12 @@ EMSCRIPTEN_KEEPALIVE uint8_t* web_frame_buffer() { return vga_frame_buffer(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_text_memory() { return text_memory(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_video_mode() { return &machine.video_mode; }
 EMSCRIPTEN_KEEPALIVE const char* web_version() { return program_version(); }
+EMSCRIPTEN_KEEPALIVE uint32_t web_generation_count() { return program_generation_count(); }
+
+// The host keys' actions that the page carries out itself, as web_key
+// numbers them: page.js takes the numbers from here.
+EMSCRIPTEN_KEEPALIVE int web_action_fullscreen() { return static_cast<int>(KeyPress::Kind::ToggleFullscreen); }
+EMSCRIPTEN_KEEPALIVE int web_action_screenshot() { return static_cast<int>(KeyPress::Kind::Screenshot); }
+EMSCRIPTEN_KEEPALIVE int web_action_capture() { return static_cast<int>(KeyPress::Kind::Capture); }
 
 }  // extern "C"

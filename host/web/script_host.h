@@ -4,7 +4,7 @@
 // every frame. It runs as fast as it can, as the headless host does.
 #pragma once
 
-#include "host/headless/headless_host.h"
+#include "host/start/headless_host.h"
 #include "host/web/web_display.h"
 
 class WebScriptHost : public HeadlessHost {

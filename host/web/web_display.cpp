@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/sdl/blink.h"
+#include "host/live/blink.h"
 #include "host/web/browser_calls.h"
 
 namespace {
@@ -31,36 +31,11 @@ double WebDisplay::ms_until_frame() const { return std::max(0.0, next_frame_ms_ 
 
 bool WebDisplay::frame_due_at_pass() { return (++passes_ & 15) == 0 && frame_due(); }
 
-bool WebDisplay::screen_changed(BlinkPhase phase) {
-    const bool text = is_text_mode(machine.video_mode);
-    bool changed = !drawn_ || machine.video_mode != mode_;
-    if (text) {
-        changed = changed || machine.text != text_ || phase.characters_visible != phase_.characters_visible ||
-                  phase.cursor_visible != phase_.cursor_visible || machine.cursor_row != cursor_row_ ||
-                  machine.cursor_column != cursor_column_ || machine.cursor_visible != cursor_visible_;
-    } else {
-        changed = changed || machine.vga != vga_ || machine.dac != dac_;
-    }
-    if (!changed) return false;
-    drawn_ = true;
-    mode_ = machine.video_mode;
-    phase_ = phase;
-    cursor_row_ = machine.cursor_row;
-    cursor_column_ = machine.cursor_column;
-    cursor_visible_ = machine.cursor_visible;
-    if (text) text_ = machine.text;
-    else {
-        vga_ = machine.vga;
-        dac_ = machine.dac;
-    }
-    return true;
-}
-
 void WebDisplay::present() {
     const double now = browser_now_ms();
     if (start_ms_ < 0) start_ms_ = now;
     const BlinkPhase phase = blink_phase_at(static_cast<uint64_t>(now - start_ms_));
-    if (!screen_changed(phase)) return;
+    if (!screen_changed(shown_, phase)) return;
     if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
     else render_graphics(frame_);
     const size_t pixels = static_cast<size_t>(frame_.width) * static_cast<size_t>(frame_.height);

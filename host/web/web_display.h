@@ -4,11 +4,11 @@
 // screen shows has changed.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "host/render/console_font.h"
+#include "host/live/shown_screen.h"
 #include "host/machine/machine.h"
 #include "host/render/screen_render.h"
 
@@ -31,8 +31,6 @@ public:
     void present();
 
 private:
-    bool screen_changed(BlinkPhase phase);
-
     ConsoleFont font_;
     RgbFrame frame_;
     std::vector<uint8_t> rgba_;
@@ -40,12 +38,5 @@ private:
     uint32_t passes_ = 0;
     double start_ms_ = -1;
     // What the last frame showed.
-    bool drawn_ = false;
-    uint8_t mode_ = 0;
-    BlinkPhase phase_{};
-    uint8_t cursor_row_ = 0, cursor_column_ = 0;
-    bool cursor_visible_ = false;
-    std::array<uint8_t, SCREEN_PIXELS> vga_{};
-    std::array<std::array<uint8_t, 3>, 256> dac_{};
-    std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> text_{};
+    ShownScreen shown_;
 };

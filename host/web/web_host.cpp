@@ -2,13 +2,12 @@
 #include "host/web/web_host.h"
 
 #include <algorithm>
-#include <ctime>
 
-#include "host/machine/typed_line.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/page_requests.h"
-#include "host/web/shared_field.h"
+#include "host/start/program_field.h"
+#include "host/start/program_figures.h"
 
 PageHost* page_host = nullptr;
 
@@ -19,8 +18,6 @@ namespace {
 constexpr double SHORTEST_SLEEP_MS = 1;
 // A blocking read waits for a page event this long at a time.
 constexpr double KEY_WAIT_MS = 10;
-// Ticks since local midnight, 1573040 of them in a day.
-constexpr double TICKS_PER_SECOND = 1573040.0 / 86400;
 
 std::vector<uint8_t> pending_shared_field;
 bool shared_field_pending = false;
@@ -35,7 +32,7 @@ void start_on_shared_field(std::vector<uint8_t> stream) {
 void apply_shared_field() {
     if (!shared_field_pending) return;
     shared_field_pending = false;
-    show_shared_field(pending_shared_field);
+    program_show_field(pending_shared_field);
 }
 
 WebHost::WebHost(ConsoleFont font, uint32_t speed, bool mouse)
@@ -52,7 +49,9 @@ void WebHost::toggle_capture() { capture_.toggle(browser_now_ms()); }
 void WebHost::frame_if_due(bool at_pass) {
     if (!(at_pass ? display_.frame_due_at_pass() : display_.frame_due())) return;
     display_.present();
-    capture_.offer(browser_now_ms());
+    const double now = browser_now_ms();
+    capture_.offer(now);
+    if (now >= next_figures_ms_) update_figures(now);
     carry_out_page_requests();
     browser_yield();
 }
@@ -67,14 +66,17 @@ void WebHost::service() {
 void WebHost::pace_key_test() {
     apply_shared_field();
     if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
-    // One sleep to the pass's slot, or to the next frame first.
+    // One sleep to the pass's slot, or to the next frame first; one clock
+    // reading a pass that goes on at once, as passes catching up do.
+    uint64_t now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     for (;;) {
-        const double wait_ms = static_cast<double>(pacer_.wait_ns(static_cast<uint64_t>(browser_now_ms() * 1e6))) / 1e6;
+        const double wait_ms = static_cast<double>(pacer_.wait_ns(now_ns)) / 1e6;
         if (wait_ms < SHORTEST_SLEEP_MS) break;
         browser_sleep(std::min(wait_ms, std::max(display_.ms_until_frame(), SHORTEST_SLEEP_MS)));
         frame_if_due();
+        now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     }
-    pacer_.passed(static_cast<uint64_t>(browser_now_ms() * 1e6));
+    pacer_.passed(now_ns);
 }
 
 void WebHost::feed_keyboard(bool wait) {
@@ -86,20 +88,7 @@ void WebHost::feed_keyboard(bool wait) {
     }
 }
 
-bool WebHost::read_line(std::string& line) {
-    return read_typed_line(line, [this] {
-        feed_keyboard(true);
-        const uint16_t keystroke = machine.keyboard.front();
-        machine.keyboard.pop_front();
-        return keystroke;
-    });
-}
-
 uint32_t WebHost::clock_ms() { return static_cast<uint32_t>(browser_now_ms() - start_ms_); }
-
-uint32_t WebHost::bios_ticks() { return static_cast<uint32_t>(browser_local_seconds() * TICKS_PER_SECOND); }
-
-int64_t WebHost::calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void WebHost::take(const BrowserKeyResult& result) {
     for (uint16_t keystroke : result.keystrokes) {
@@ -130,4 +119,13 @@ void WebHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
     browser_show_speed(speed_label(passes_per_second));
+    browser_show_figures(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second));
+}
+
+void WebHost::update_figures(double now_ms) {
+    // Twice a second, as the window's title.
+    next_figures_ms_ = now_ms + 500;
+    const uint32_t generation = program_generation_count();
+    generations_per_second_ = generation_rate_.add(static_cast<uint64_t>(now_ms * 1e6), generation);
+    browser_show_figures(window_title(generation, generations_per_second_, program_paused(), pacer_.passes_per_second));
 }

@@ -11,7 +11,9 @@
 
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
-#include "host/sdl/speed.h"
+#include "host/live/live_host.h"
+#include "host/live/speed.h"
+#include "host/live/window_title.h"
 #include "host/web/browser_keys.h"
 #include "host/web/page_capture.h"
 #include "host/web/web_display.h"
@@ -39,7 +41,7 @@ void start_on_shared_field(std::vector<uint8_t> stream);
 // At a key test: puts the shared field in place the first time.
 void apply_shared_field();
 
-class WebHost : public Host, public PageHost {
+class WebHost : public LiveHost, public PageHost {
 public:
     WebHost(ConsoleFont font, uint32_t speed, bool mouse);
     // A capture that still runs ends and downloads.
@@ -48,10 +50,7 @@ public:
     void service() override;
     void pace_key_test() override;
     void feed_keyboard(bool wait) override;
-    bool read_line(std::string& line) override;
     uint32_t clock_ms() override;
-    uint32_t bios_ticks() override;
-    int64_t calendar_time() override;
 
     BrowserKeyResult key_down(const BrowserKeyEvent& event) override;
     BrowserKeyResult key_up(const BrowserKeyEvent& event) override;
@@ -65,6 +64,8 @@ private:
     // due (checked at every 16th call when at_pass).
     void frame_if_due(bool at_pass = false);
     void take(const BrowserKeyResult& result);
+    // The generation count, its rate and the speed setting in the page's title.
+    void update_figures(double now_ms);
 
     WebDisplay display_;
     PageCapture capture_;
@@ -73,4 +74,7 @@ private:
     bool mouse_;
     PointerMotion pointer_motion_;
     double start_ms_;
+    double next_figures_ms_ = 0;
+    GenerationRate generation_rate_;
+    uint64_t generations_per_second_ = 0;
 };

@@ -2,6 +2,8 @@
 // What the program does on its own with a dull pattern, and when.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "screens/pc.h"
 #include "tests/e2e/headless_run.h"
 #include "tests/support/library_bytes.h"
@@ -34,6 +36,9 @@ struct ShapeCase {
     int ticks;
     Cells offsets;  // from the drawn position
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << "at " << c.ticks << " ticks"; }
 
 class IdleShapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -80,6 +85,9 @@ struct FillCase {
     int left, top, width, height;  // of the live area
 };
 
+// The case in words, for the test's name and messages.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << "arguments"; for (const std::string& a : c.arguments) *os << " " << a; }
+
 class IdleFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(IdleFill, FillsTheMiddleSquare) {
@@ -111,6 +119,9 @@ struct DullCase {
     Cells pattern;
     int last_quiet_generation;  // the idle action follows one generation later
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const DullCase& c, std::ostream* os) { *os << c.pattern.size() << " cells, quiet until generation " << c.last_quiet_generation; }
 
 class DullTiming : public ::testing::TestWithParam<DullCase> {};
 

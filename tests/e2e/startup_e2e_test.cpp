@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 
 #include "host/start/script.h"
 #include "tests/e2e/headless_run.h"
@@ -79,6 +80,9 @@ struct AllocationCase {
     int status;
     bool text_mode_first;  // the failure comes after the switch to graphics
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.buffer << " missing at " << c.dos_memory << " bytes"; }
 
 class AllocationE2e : public ::testing::TestWithParam<AllocationCase> {};
 

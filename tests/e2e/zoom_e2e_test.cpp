@@ -2,6 +2,8 @@
 // The zoom window on the screen, driven by the main loop's keys.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/headless_run.h"
 
 namespace {
@@ -74,6 +76,9 @@ struct StopCase {
     const char* key;
     std::pair<int, int> first_mark;  // the box's top left cell after many presses
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 class ZoomStops : public ::testing::TestWithParam<StopCase> {};
 

@@ -76,6 +76,13 @@ protected:
 
 std::string kernels_name(const ::testing::TestParamInfo<const StepKernels*>& info) { return info.param->name; }
 
+}  // namespace
+
+// The kernels by name, for the test's name and messages.
+void PrintTo(const StepKernels* kernels, std::ostream* os) { *os << kernels->name; }
+
+namespace {
+
 // Off x86-64 the AVX2 set is the portable one again, which runs once.
 std::vector<const StepKernels*> kernel_sets() {
     std::vector<const StepKernels*> sets{&PORTABLE_STEP_KERNELS};
@@ -245,8 +252,9 @@ enum class Edit {
     borrow_and_rebuild,   // the block used as a copy buffer, as the library's delete does
     new_picture,          // the step pointed at another picture
     new_field,            // a cleared field with a new pattern
+    move_last_in_place,   // the list asked for, its last cell moved: the entry and the cells changed in place
 };
-constexpr int EDIT_KINDS = 7;
+constexpr int EDIT_KINDS = 8;
 
 struct Moment {
     bool read;  // the list asked for after the step
@@ -310,6 +318,20 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
             set_live(random_square(static_cast<int>(random() % 320), static_cast<int>(random() % 200), 60, 60, 3,
                                    static_cast<uint32_t>(random())));
             break;
+        case Edit::move_last_in_place: {
+            // The engine's list is ascending, so its highest cell is its last
+            // entry, the one a comparison of the list could miss; the
+            // straightforward step's list holds it where it does.
+            uint16_t* const list = alive_list();
+            if (live_cells == 0) break;
+            uint16_t* const last = std::max_element(list, list + live_cells);
+            uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
+            while ((cells[offset] & CELL_ALIVE) != 0) offset = static_cast<uint16_t>((offset + 1) % FIELD_CELLS);
+            cells[*last] ^= CELL_ALIVE;
+            cells[offset] ^= CELL_ALIVE;
+            *last = offset;
+            break;
+        }
         }
     };
     auto seen = [this](bool with_list) {
@@ -332,7 +354,7 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
     for (const Start& start : starts) {
         SCOPED_TRACE(start.name);
         std::mt19937 random(73);
-        std::vector<Moment> plan(150);
+        std::vector<Moment> plan(200);
         for (Moment& moment : plan) {
             moment.read = random() % 4 == 0;
             moment.edit = random() % 3 == 0 ? static_cast<Edit>(random() % EDIT_KINDS) : Edit::none;

@@ -3,7 +3,9 @@
 // scripted run replay exactly.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless_host.h"
+#include <ostream>
+
+#include "host/start/headless_host.h"
 #include "host/start/key_names.h"
 #include "host/start/script_player.h"
 #include "host/start/script.h"
@@ -17,6 +19,9 @@ struct NameCase {
     const char* name;
     KeyCode keycode;  // what read_key makes of the keystroke
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -248,6 +253,9 @@ struct PollsCase {
     const char* script;
     std::vector<int> empty_polls;  // before each key
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const PollsCase& c, std::ostream* os) { *os << "script \"" << c.script << "\""; }
 
 class CountedPolls : public HeadlessHostTest, public ::testing::WithParamInterface<PollsCase> {};
 

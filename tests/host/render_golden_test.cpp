@@ -9,7 +9,7 @@
 #include "host/machine/machine.h"
 #include "host/render/png_writer.h"
 #include "host/render/screen_render.h"
-#include "host/sdl/blink.h"
+#include "host/live/blink.h"
 #include "screens/palette.h"
 #include "tests/support/golden.h"
 #include "tests/support/png_reader.h"

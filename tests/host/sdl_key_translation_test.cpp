@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/render/cp437.h"
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
 #include "screens/input.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/machine/machine.h"
-#include "host/sdl/shown_screen.h"
+#include "host/live/shown_screen.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The window host's speed cap: its steps and the pacing of key tests.
+// The live hosts' speed cap: its steps and the pacing of key tests.
 #include <gtest/gtest.h>
 
 #include "host/sdl/sdl_options.h"
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ TEST(WindowSpeed, StepsGoUpToNoLimitAndBack) {
 
 TEST(WindowSpeed, LabelsAndParsing) {
     EXPECT_EQ(speed_label(70), "70 passes/s");
+    EXPECT_EQ(speed_label(3500), "3,500 passes/s");
     EXPECT_EQ(speed_label(SPEED_MAX), "max speed");
     uint32_t speed = 0;
     EXPECT_TRUE(parse_speed("max", speed));
@@ -33,7 +34,7 @@ TEST(WindowSpeed, LabelsAndParsing) {
     for (const char* bad : {"", "0", "-5", "fast", "10x", "99999999999"}) EXPECT_FALSE(parse_speed(bad, speed)) << bad;
 }
 
-TEST(WindowSpeed, PacerKeepsTheCadenceWithoutDebt) {
+TEST(WindowSpeed, PacerKeepsTheCadence) {
     PassPacer pacer;
     pacer.passes_per_second = 100;  // 10 ms a pass
     const uint64_t ms = 1000000;
@@ -43,9 +44,33 @@ TEST(WindowSpeed, PacerKeepsTheCadenceWithoutDebt) {
     // Woken a little late: the next slot keeps the cadence.
     pacer.passed(16 * ms);
     EXPECT_EQ(pacer.wait_ns(16 * ms), 9 * ms);
-    // A pass that took far longer than a period does not earn a burst.
-    pacer.passed(200 * ms);
-    EXPECT_EQ(pacer.wait_ns(201 * ms), 9 * ms);
+}
+
+TEST(WindowSpeed, PacerCatchesUpALatePassBackToBack) {
+    PassPacer pacer;
+    pacer.passes_per_second = 100;
+    const uint64_t ms = 1000000;
+    pacer.passed(0);  // slots at 10, 20, 30, ... ms
+    // A pass 35 ms late: the three slots it missed go on at once, then the
+    // cadence is the one it had.
+    uint64_t now = 45 * ms;
+    int back_to_back = 0;
+    while (pacer.wait_ns(now) == 0) {
+        pacer.passed(now);
+        ++back_to_back;
+    }
+    EXPECT_EQ(back_to_back, 4);  // the late pass and the three it held up
+    EXPECT_EQ(pacer.wait_ns(now), 5 * ms);
+}
+
+TEST(WindowSpeed, PacerStartsAfreshAfterALongStandstill) {
+    PassPacer pacer;
+    pacer.passes_per_second = 100;
+    const uint64_t ms = 1000000;
+    pacer.passed(0);
+    // A key awaited for a second earns no burst.
+    pacer.passed(1000 * ms);
+    EXPECT_EQ(pacer.wait_ns(1000 * ms), 10 * ms);
 }
 
 TEST(WindowSpeed, NoCapNeverWaits) {

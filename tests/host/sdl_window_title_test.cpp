@@ -3,8 +3,8 @@
 // the last second, the speed setting, and "paused".
 #include <gtest/gtest.h>
 
-#include "host/sdl/speed.h"
-#include "host/sdl/window_title.h"
+#include "host/live/speed.h"
+#include "host/live/window_title.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // through the window's translation.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 
@@ -15,6 +17,9 @@ struct KeyCase {
     BrowserKeyEvent event;
     std::vector<uint16_t> keystrokes;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
 // An event with the modifiers named in `held`: s Shift, c Ctrl, a Alt,
 // g AltGr, n NumLock.

@@ -2,6 +2,8 @@
 // The picker's moves, results and screen, without library files.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "library/library_files.h"
@@ -43,6 +45,9 @@ struct MoveCase {
     std::vector<uint16_t> keys;
     uint8_t chosen;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.keys.size() << " keys to image " << static_cast<int>(c.chosen); }
 
 class PickerMoves : public PickerTest, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -4,6 +4,8 @@
 // kept away from the cursor, and what leaving hands back to the main loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -216,6 +218,9 @@ struct WrapCase {
     int field_x, field_y;  // the cell of the ring they name
 };
 
+// The case in words, for the test's name and messages.
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ") names cell (" << c.field_x << ", " << c.field_y << ")"; }
+
 class EditWrapTest : public ProgramFixture, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(EditWrapTest, OffsetsBeyondTheFieldGoRoundTheRing) {
@@ -316,6 +321,9 @@ struct MoveCase {
     int x, y;
     bool marked;  // the eraser's square clears the mark along with the cells
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class EditMoveTest : public EditModeTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -447,6 +455,9 @@ struct ShapeCase {
     int x, y;                                 // the cursor
     std::vector<std::pair<int, int>> cells;   // in the order they are toggled
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class EditShapeTest : public EditModeTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -641,6 +652,9 @@ struct SideCase {
     std::vector<Event> events;
     uint8_t side_after;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class EditSideTest : public EditModeTest, public ::testing::WithParamInterface<SideCase> {};
 

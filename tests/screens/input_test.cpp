@@ -2,6 +2,8 @@
 // Keystrokes into KeyCodes, and the edit mode's key-or-motion read.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "screens/input.h"
 #include "tests/support/fake_host.h"
 
@@ -12,6 +14,9 @@ struct KeystrokeCase {
     uint16_t keystroke;  // scan * 256 + character, as the BIOS gives it
     KeyCode expected;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const KeystrokeCase& c, std::ostream* os) { *os << c.key; }
 
 class KeystrokeTest : public ::testing::TestWithParam<KeystrokeCase> {};
 

@@ -2,6 +2,8 @@
 // Numbers, boxes and strings drawn into the text screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +72,9 @@ struct NumberCase {
     uint8_t digits;
     const char* shown;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " in " << static_cast<int>(c.digits) << " digits"; }
 
 class TextDrawNumber : public TextDrawTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -164,6 +169,9 @@ struct CentredCase {
     int left;
     int right;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const CentredCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class TextDrawCentred : public TextDrawTest, public ::testing::WithParamInterface<CentredCase> {
 protected:

@@ -2,6 +2,8 @@
 // The command line: idle mode letter, the three numbers and their defaults.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ struct SettingsCase {
     uint8_t density;
     uint8_t rand_size;
 };
+
+// The case in words, for the test's name and messages.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << "parameters"; for (const std::string& p : c.parameters) *os << " " << p; if (c.parameters.empty()) *os << " none"; }
 
 class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 

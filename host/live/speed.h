@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The speed cap of the window host: passes per second of whatever loop polls
-// the keyboard, as a PC emulator offers it.
+// The speed cap of the live hosts (the window and the page): passes per
+// second of whatever loop polls the keyboard, as a PC emulator offers it.
 #pragma once
 
 #include <cstdint>
@@ -15,19 +15,28 @@ constexpr uint32_t SPEED_DEFAULT = 70;
 uint32_t faster_speed(uint32_t passes_per_second);
 uint32_t slower_speed(uint32_t passes_per_second);
 
-// "70 passes/s" or "max speed", for the window title.
+// "1,234,567": every figure a host shows has this one format.
+std::string with_thousands(uint64_t number);
+
+// "3,500 passes/s" or "max speed", for the window title and the page.
 std::string speed_label(uint32_t passes_per_second);
 
 // Reads "max" or a number of passes per second (1 to 1000000).
 bool parse_speed(const std::string& text, uint32_t& passes_per_second);
+
+// A pass later than its slot by no more than this is caught up: the passes
+// after it run back to back until the cadence is kept again, so that a
+// sleep's lateness costs no passes. A loop that stood still for longer (a
+// key awaited, a text screen) starts a fresh cadence instead of a burst.
+constexpr uint64_t PACER_CATCH_UP_NS = 250000000ull;
 
 // When the next key test may go on. Times are nanoseconds of one clock.
 struct PassPacer {
     uint32_t passes_per_second = SPEED_DEFAULT;
     uint64_t next_pass_ns = 0;
 
-    // How long the key test at `now` must wait (0: go on). A loop slower
-    // than the cap builds up no debt: the next slot counts from now.
+    // How long the key test at `now` must wait (0: go on, also while
+    // catching up).
     uint64_t wait_ns(uint64_t now) const;
     // The key test at `now` goes on: book the slot of the next one.
     void passed(uint64_t now);

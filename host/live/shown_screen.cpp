@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/shown_screen.h"
+#include "host/live/shown_screen.h"
 
 #include "host/machine/machine.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/speed.h"
+#include "host/live/speed.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,9 +25,15 @@ uint32_t slower_speed(uint32_t passes_per_second) {
     return STEPS[0];
 }
 
+std::string with_thousands(uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string speed_label(uint32_t passes_per_second) {
     if (passes_per_second == SPEED_MAX) return "max speed";
-    return std::to_string(passes_per_second) + " passes/s";
+    return with_thousands(passes_per_second) + " passes/s";
 }
 
 bool parse_speed(const std::string& text, uint32_t& passes_per_second) {
@@ -52,8 +58,8 @@ uint64_t PassPacer::wait_ns(uint64_t now) const {
 void PassPacer::passed(uint64_t now) {
     if (passes_per_second == SPEED_MAX) return;
     const uint64_t period = 1000000000ull / passes_per_second;
-    // On time, the slots keep their cadence despite the wake-up's lateness;
-    // a loop that fell a whole period behind starts a fresh cadence.
-    if (next_pass_ns == 0 || now >= next_pass_ns + period) next_pass_ns = now + period;
+    // The slots keep their cadence: a late pass leaves the next slot where
+    // it was, even in the past, so the passes after it go on at once.
+    if (next_pass_ns == 0 || now >= next_pass_ns + PACER_CATCH_UP_NS) next_pass_ns = now + period;
     else next_pass_ns += period;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless_host.h"
+#include "host/start/headless_host.h"
 
 extern const char* const HEADLESS_USAGE;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/headless_host.h"
+#include "host/start/headless_host.h"
 
 #include <cstdio>
 #include <cstdlib>

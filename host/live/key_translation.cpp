@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/key_translation.h"
+#include "host/live/key_translation.h"
 
 #include <algorithm>
 #include <array>

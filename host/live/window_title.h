@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// "1,234,567".
-std::string with_thousands(uint64_t number);
+#include "host/live/speed.h"
 
 // "Ostrel Life - generation 1,234,567 - 330,000 gen/s - max speed"; paused,
 // "paused" stands where the rate would.

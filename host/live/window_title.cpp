@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/window_title.h"
+#include "host/live/window_title.h"
 
-#include "host/sdl/speed.h"
-
-std::string with_thousands(uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
+#include "host/live/speed.h"
 
 std::string window_title(uint32_t generation, uint64_t generations_per_second, bool paused,
                          uint32_t passes_per_second) {

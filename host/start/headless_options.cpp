@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/options.h"
+#include "host/start/headless_options.h"
 
 #include "host/start/command_line.h"
 
@@ -81,5 +81,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
             return false;
         return true;
     };
-    return split_host_options(argc, argv, flag, valued, program_arguments, error);
+    return split_host_options(argc, argv, "ostrl115-headless",
+                              {"--script", "--dump-text", "--dump-png", "--dump-screen", "--dump-text-memory",
+                               "--dos-memory", "--clock", "--ticks", "--time", "--library", "--gif", "--gif-seconds"},
+                              flag, valued, program_arguments, error);
 }
