@@ -17,6 +17,8 @@ EM_ASYNC_JS(void, js_sleep, (double milliseconds), {
     await ostrelPage.resumeWhenRunning();
 });
 
+EM_ASYNC_JS(void, js_sleep_until_input, (double milliseconds), { await ostrelPage.sleepUntilInput(milliseconds); });
+
 EM_JS(double, js_local_seconds, (), {
     const now = new Date();
     return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
@@ -28,6 +30,8 @@ EM_JS(void, js_show_frame, (const uint8_t* rgba, int width, int height), {
 
 EM_JS(void, js_show_speed, (const char* label), { ostrelPage.showSpeed(UTF8ToString(label)); });
 
+EM_JS(void, js_show_figures, (const char* title), { ostrelPage.showFigures(UTF8ToString(title)); });
+
 EM_JS(void, js_note_keystroke, (int keystroke), { ostrel.typed.push(keystroke); });
 
 EM_JS(void, js_show_message, (const char* message), { ostrelPage.showMessage(UTF8ToString(message)); });
@@ -37,6 +41,10 @@ EM_ASYNC_JS(void, js_open_library, (const char* directory, const char* starter, 
 });
 
 EM_ASYNC_JS(void, js_store_library, (), { await ostrelPage.storeLibrary(); });
+
+EM_ASYNC_JS(int, js_lock_library, (int wait), { return (await ostrelPage.lockLibrary(wait != 0)) ? 1 : 0; });
+
+EM_ASYNC_JS(void, js_unlock_library, (int changed), { await ostrelPage.unlockLibrary(changed != 0); });
 
 // The stream in memory of the program's allocator, length first; 0 for none.
 EM_ASYNC_JS(uint8_t*, js_shared_field, (), {
@@ -50,10 +58,12 @@ EM_ASYNC_JS(uint8_t*, js_shared_field, (), {
 
 void browser_yield() { js_yield(); }
 void browser_sleep(double milliseconds) { js_sleep(milliseconds); }
+void browser_sleep_until_input(double milliseconds) { js_sleep_until_input(milliseconds); }
 double browser_now_ms() { return emscripten_get_now(); }
 double browser_local_seconds() { return js_local_seconds(); }
 void browser_show_frame(const uint8_t* rgba, int width, int height) { js_show_frame(rgba, width, height); }
 void browser_show_speed(const std::string& label) { js_show_speed(label.c_str()); }
+void browser_show_figures(const std::string& title) { js_show_figures(title.c_str()); }
 void browser_note_keystroke(uint16_t keystroke) { js_note_keystroke(keystroke); }
 void browser_show_message(const std::string& message) { js_show_message(message.c_str()); }
 
@@ -62,6 +72,8 @@ void browser_open_library(const char* directory, const char* starter_directory, 
 }
 
 void browser_store_library() { js_store_library(); }
+bool browser_lock_library(bool wait) { return js_lock_library(wait ? 1 : 0) != 0; }
+void browser_unlock_library(bool changed) { js_unlock_library(changed ? 1 : 0); }
 
 std::vector<uint8_t> browser_shared_field() {
     uint8_t* at = js_shared_field();

@@ -11,6 +11,8 @@
 void browser_yield();
 // Gives the browser its turn for about this long.
 void browser_sleep(double milliseconds);
+// The same, ended early by the next key, pointer motion or page request.
+void browser_sleep_until_input(double milliseconds);
 // Milliseconds of a monotonic clock.
 double browser_now_ms();
 // Seconds since local midnight, for the BIOS tick count.
@@ -20,6 +22,9 @@ double browser_local_seconds();
 void browser_show_frame(const uint8_t* rgba, int width, int height);
 // The speed setting's text on the page.
 void browser_show_speed(const std::string& label);
+// The window's title figures (generation, rate, speed, paused), for the
+// tab's title and the page's status line.
+void browser_show_figures(const std::string& title);
 // A keystroke that a page event put into the BIOS buffer, for the page's log.
 void browser_note_keystroke(uint16_t keystroke);
 // One line in the page's message area.
@@ -32,6 +37,13 @@ void browser_open_library(const char* directory, const char* starter_directory, 
 // Writes the library directory to the browser's storage, in one
 // transaction, and waits until it is there.
 void browser_store_library();
+// The lock of the stored library, shared by every tab of the page: false
+// when another tab holds it (at once, or when wait is set, never). Once it
+// is held the library directory holds what the browser stores.
+bool browser_lock_library(bool wait);
+// Stores the library when changed and tells the other tabs, then gives the
+// lock back.
+void browser_unlock_library(bool changed);
 
 // The field a shared link carries (its packed stream), empty when the page
 // address has none or it could not be read (the page then says so).

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "host/machine/typed_line.h"
+#include "host/start/program_figures.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
 #include "host/web/page_requests.h"
@@ -16,8 +17,8 @@ namespace {
 // A wait of the speed cap shorter than this goes on at once: timers are
 // not finer, and a pass late by less is no later than the next frame.
 constexpr double SHORTEST_SLEEP_MS = 1;
-// A blocking read waits for a page event this long at a time.
-constexpr double KEY_WAIT_MS = 10;
+// The title's figures are read this often, as the window reads them.
+constexpr double FIGURES_MS = 500;
 // Ticks since local midnight, 1573040 of them in a day.
 constexpr double TICKS_PER_SECOND = 1573040.0 / 86400;
 
@@ -47,14 +48,25 @@ WebHost::WebHost(ConsoleFont font, uint32_t speed, bool mouse)
 void WebHost::frame_if_due(bool at_pass) {
     if (!(at_pass ? display_.frame_due_at_pass() : display_.frame_due())) return;
     display_.present();
+    show_figures_if_due();
     carry_out_page_requests();
     browser_yield();
 }
 
+void WebHost::show_figures_if_due() {
+    const double now = browser_now_ms();
+    if (now < next_figures_ms_) return;
+    next_figures_ms_ = now + FIGURES_MS;
+    const uint32_t generation = program_generation_count();
+    const uint64_t rate = rate_.add(static_cast<uint64_t>(now * 1e6), generation);
+    std::string figures = window_title(generation, rate, program_paused(), pacer_.passes_per_second);
+    if (figures == figures_) return;
+    figures_ = std::move(figures);
+    browser_show_figures(figures_);
+}
+
 void WebHost::service() {
-    // The program reaches the host at every input and mode switch, and file
-    // operations never call it: each change is whole when it gets here.
-    store_library_if_changed();
+    // The library is stored as each change gives back its lock.
     frame_if_due(true);
 }
 
@@ -72,11 +84,13 @@ void WebHost::pace_key_test() {
 }
 
 void WebHost::feed_keyboard(bool wait) {
+    // Waiting for a key: asleep until input comes or the screen may change
+    // by itself (a blink), then a frame; the sleep gave the browser its turn.
     while (wait && machine.keyboard.empty()) {
-        // A pattern the page imported meanwhile is stored too.
-        store_library_if_changed();
-        browser_sleep(KEY_WAIT_MS);
-        frame_if_due();
+        browser_sleep_until_input(std::max(display_.ms_until_blink(), SHORTEST_SLEEP_MS));
+        display_.present();
+        show_figures_if_due();
+        carry_out_page_requests();
     }
 }
 
@@ -124,4 +138,5 @@ void WebHost::set_speed(uint32_t passes_per_second) {
     pacer_.passes_per_second = passes_per_second;
     pacer_.next_pass_ns = 0;
     browser_show_speed(speed_label(passes_per_second));
+    next_figures_ms_ = 0;
 }

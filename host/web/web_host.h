@@ -11,6 +11,7 @@
 #include "host/machine/machine.h"
 #include "host/machine/pointer_motion.h"
 #include "host/sdl/speed.h"
+#include "host/sdl/window_title.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_display.h"
 
@@ -58,6 +59,8 @@ private:
     // due (checked at every 16th call when at_pass).
     void frame_if_due(bool at_pass = false);
     void take(const BrowserKeyResult& result);
+    // The title's figures, every half second as the window's.
+    void show_figures_if_due();
 
     WebDisplay display_;
     PassPacer pacer_;
@@ -65,4 +68,7 @@ private:
     bool mouse_;
     PointerMotion pointer_motion_;
     double start_ms_;
+    GenerationRate rate_;
+    double next_figures_ms_ = 0;
+    std::string figures_;
 };
