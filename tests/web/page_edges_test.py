@@ -217,14 +217,16 @@ class TooLarge(EdgeTest):
         self.running_on(page)
 
     def test_a_link_that_inflates_beyond_any_field_is_refused_at_once(self):
-        # 256 MiB of zeros, a few hundred kilobytes of link.
-        packed = zlib.compress(b"\x00" * (256 * 1024 * 1024), 9)
+        # 1.4 GB of zeros in a link of 1.8 MB.
+        packer = zlib.compressobj(9)
+        chunk = b"\x00" * (1024 * 1024)
+        packed = b"".join(packer.compress(chunk) for _ in range(1400)) + packer.flush()
         fragment = "#field=" + base64.urlsafe_b64encode(packed).decode().rstrip("=")
         page = self.new_page()
-        started = time.monotonic()
         page.open({"script": ""}, fragment)
         self.assertEqual(page.wait_until_ended(), 3)
-        self.assertLess(time.monotonic() - started, PROMPT_SECONDS + 10)
+        # The run reads the link first: its time is the link's.
+        self.assertLess(page.js("return (ostrel.endedAt - ostrel.startedAt) / 1000"), PROMPT_SECONDS)
         self.assertIn("could not be read", page.messages()[0])
 
     def test_a_link_within_the_size_inflating_too_far_is_refused(self):
