@@ -317,6 +317,24 @@ class SmallScreens(EdgeTest):
         self.assertEqual([hex(k) for k in page.js("return ostrel.typedKeystrokes()")],
                          [hex(k) for k in (0x1970, 0x1157, 0x48E0, 0x011B)])
 
+    def test_a_finger_drawn_across_the_screen_moves_the_edit_cursor(self):
+        page = self.new_page(width=900, height=700)
+        page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.start(page)
+        page.js("document.querySelector('#touch-keys button[data-key=\"e\"]').click()")
+        time.sleep(0.5)
+        before = page.frame_buffer()
+        box = page.js("const r = document.getElementById('screen').getBoundingClientRect(); return [r.x, r.y, r.width];")
+        x, y = box[0] + box[2] / 2, box[1] + box[2] * 3 / 8
+        touch = lambda kind, points: page.driver.execute_cdp_cmd(
+            "Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": px, "y": py} for px, py in points]})
+        touch("touchStart", [(x, y)])
+        for step in range(1, 21):
+            touch("touchMove", [(x + step * 6, y + step * 3)])
+        touch("touchEnd", [])
+        page.wait_for(lambda: page.frame_buffer() != before, "the cursor to move")
+        self.assertEqual(page.js("return ostrel.typedKeystrokes()"), [0x1265], "only E was a key")
+
     def test_a_name_typed_on_a_touch_device_is_saved(self):
         page = self.new_page(width=900, height=700)
         page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
