@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of one generation on fixed fields, three ways:
 //
 //   next_generation/<workload>  the program's step, drawing into the picture

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """What the web page costs to leave open, in headless Chromium: the CPU time
 of the renderer that runs the program, over a measured stretch, running at
 the default speed, paused (P), on a text screen (the help page) and in a

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web page's speed against the native headless host, in one run:
 
 1. Passes per second at max speed on the same field (the 160 x 100 soup of

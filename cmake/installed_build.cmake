@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed program: the executables that keep their library in their
 # user's data directory, and what cmake --install puts beside them, made in
 # build/stage/ laid out as the installation is (games/, share/...), so that
@@ -67,11 +68,28 @@ function(ostrel_gzipped source destination)
   set(STAGED_FILES ${STAGED_FILES} ${compressed} PARENT_SCOPE)
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
+# The manual pages name the build's version (@OSTREL_VERSION@ in their header).
 foreach(page ostrl115 ostrl115-headless ostrl115-lib)
-  ostrel_gzipped(${OSTREL_DESKTOP}/man/${page}.6 ${CMAKE_INSTALL_MANDIR}/man6)
+  set(versioned_page ${OSTREL_VERSION_DIRECTORY}/man/${page}.6)
+  add_custom_command(OUTPUT ${versioned_page}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${OSTREL_DESKTOP}/man/${page}.6 -DOUTPUT=${versioned_page}
+            -DVERSION_FILE=${OSTREL_VERSION_FILE} -P ${CMAKE_SOURCE_DIR}/cmake/with_version.cmake
+    DEPENDS ${OSTREL_DESKTOP}/man/${page}.6 ${OSTREL_VERSION_FILE} ${CMAKE_SOURCE_DIR}/cmake/with_version.cmake
+    VERBATIM)
+  ostrel_gzipped(${versioned_page} ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
+# The Debian changelog, made from CHANGELOG.md.
+set(OSTREL_DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/debian/changelog)
+add_custom_command(OUTPUT ${OSTREL_DEBIAN_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
+  COMMAND Python3::Interpreter ${OSTREL_DESKTOP}/debian_changelog.py ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          ${PROJECT_VERSION} "Ostrel Life developers <ostrel-life@example.org>" ${OSTREL_DEBIAN_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${OSTREL_DESKTOP}/debian_changelog.py
+  COMMENT "The Debian changelog from CHANGELOG.md"
+  VERBATIM)
 set(OSTREL_DOC_DIRECTORY ${CMAKE_INSTALL_DATADIR}/doc/ostrel-life)
-ostrel_gzipped(${OSTREL_DESKTOP}/changelog ${OSTREL_DOC_DIRECTORY})
+ostrel_gzipped(${OSTREL_DEBIAN_CHANGELOG} ${OSTREL_DOC_DIRECTORY})
 install(FILES ${OSTREL_DESKTOP}/copyright DESTINATION ${OSTREL_DOC_DIRECTORY})
 
 add_custom_target(staged_files ALL DEPENDS ${STAGED_FILES})
+add_dependencies(staged_files ostrel_version_files)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where an executable keeps its library is decided when it is built
 # (library/library_home.h): the executables in the build tree keep it beside
 # themselves, as the DOS program did; the ones that cmake --install and the

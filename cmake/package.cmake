@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the installed program (scripts/package):
 # build/package/ostrel-life_VERSION_ARCH.deb, made by CPack from the install
 # rules. The libraries' packages come from dpkg-shlibdeps; the console fonts,
@@ -28,4 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
+# The version is the build's (cmake/version.cmake), read when cpack runs, so
+# that a commit made since configuring is named too.
+set(CPACK_OSTREL_VERSION_FILE ${OSTREL_VERSION_FILE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_version.cmake)
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program's folders in their dependency order (ARCHITECTURE.md); the
 # main build and the fuzz build both compile the program from them.
 set(OSTREL_PROGRAM_FOLDERS engine state screens library library_screens play control)

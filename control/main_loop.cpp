@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/main_loop.h"
 
 #include "state/settings.h"

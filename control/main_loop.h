@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running state: generations back to back, the dull-pattern watch and
 // the command keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/program_main.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry point, called by either host's main(), with the
 // start-up's state and the shutdown that undoes it.
 #pragma once

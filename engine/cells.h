@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell field and its two lists: the whole state of the simulation.
 //
 // The field is one ring of 64000 cells, offset y * 320 + x; the neighbours of

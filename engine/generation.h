@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One generation of Conway's Life on the ring, by one of two methods.
 #pragma once
 

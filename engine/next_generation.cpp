@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/cells.h"
 #include "engine/generation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field packed one bit per cell, as the fast generation step sees it.
 //
 // Cell o is bit o % 64 of word o / 64. A row of 320 cells is exactly five

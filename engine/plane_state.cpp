@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/plane_state.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two packed planes the generation step works on. Between steps the
 // present plane is the engine's own record of the live cells; A_ALIVE is
 // written from it only when a part of the program asks for the list

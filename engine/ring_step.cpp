@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both generation methods, computed on the packed ring.
 //
 // The byte-wise methods count neighbours into every cell byte and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/step_kernels.h"
 
 bool avx2_step_kernels_usable() {

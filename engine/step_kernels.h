@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inner loops of the generation step, in one portable set and one for
 // processors with AVX2, chosen once when the program starts; a build for
 // WebAssembly SIMD uses a set of its own.

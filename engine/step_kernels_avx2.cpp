@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step's inner loops with AVX2: a group of four words, 256 cells, per
 // instruction.
 //

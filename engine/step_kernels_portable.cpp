@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step's inner loops in plain 64-bit integer code: one word, 64 cells,
 // at a time. Runs on any processor; the AVX2 set does a group of four words
 // at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step's inner loops with WebAssembly SIMD: half a group, two words and
 // 128 cells, per instruction. Only the web build compiles for SIMD
 // (-msimd128), and there these replace the portable set outright; the loops

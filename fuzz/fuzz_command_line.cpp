@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line: up to four parameters, the input split at its
 // NUL bytes, handed over as the program gets them (argv[0] its path, each
 // parameter a string of its own, argv[argc] null), then read as

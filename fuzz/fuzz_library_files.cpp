@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library files as the program opens them: load_index on any OSTRL.NDX
 // and OSTRL.DAT, then every image it accepted read (read_image) and put into
 // the field (load_image), as start-up, the R key and the /F idle action do.

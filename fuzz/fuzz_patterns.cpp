@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern readers of the library tool: the first byte chooses RLE,
 // plaintext, Life 1.06, Life 1.05, an apgcode or the choice of reader by
 // the first line, the rest is the file (or the code).

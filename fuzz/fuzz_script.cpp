@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host's script reader on any script text, and the player on
 // whatever it reads.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a machine with a host that gives no input,
 // the program's global buffers at the sizes start-up allocates them, and a
 // check that stops the run as a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoding of a library image: a run-length stream in image_buffer into
 // the bit plane (decode_runs), the plane into the field (unsquish_cells).
 //

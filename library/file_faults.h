@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault seam of the library's file operations (library/file_io.h), for
 // tests: any one operation can be made to fail, or the process stopped at it.
 // Outside the tests nothing sets it, and every operation runs.

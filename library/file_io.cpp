@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/file_io.h"
 #include "library/file_faults.h"
 

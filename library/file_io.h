@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's file operations on POSIX descriptors, each checked. A failed
 // operation returns false (or -1) with errno saying why.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library/image_buffers.h"
 
 uint8_t* image_buffer = nullptr;

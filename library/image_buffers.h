@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two buffers of image packing, allocated at start-up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library files. The formats are the DOS program's, byte for byte; what
 // differs is how a change reaches the disk, so that no failure and no kill
 // of the process at any instant can lose or damage the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern library: OSTRL.DAT holds the run-length streams of all images
 // back to back, OSTRL.NDX a count and one 20-byte record per image. Both are
 // read and written byte for byte as the DOS program did, so libraries move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the library lives when no option chooses. A program that runs where
 // it was built, or that was copied into a folder of its own as on DOS, keeps
 // its library in its own directory. An installed program's directory

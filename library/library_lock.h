@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes to the library from different processes never interleave: each
 // holds the lock of the library's directory from its fresh read of the index
 // to its last rename, and so do the reads that must match the index to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images in the library: the field squeezed into a bit plane of one bit per
 // cell, and the plane run-length coded into (count, value) byte pairs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "library_screens/library_start.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library at start-up: found in the directory chosen (by the host's
 // --library), else where this build keeps it (library/library_home.h), its
 // index loaded, its first image shown.

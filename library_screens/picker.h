@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of saved images on a text screen, to choose, delete or rename one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the field into the library and restoring an image from it.
 #pragma once
 

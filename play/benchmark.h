@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden timing run (/T generations image): a fixed number of
 // generations on a library image as fast as they go, then three lines of
 // figures on standard output.

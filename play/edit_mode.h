@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit mode: the field changed by hand while the simulation stands still.
 // A one-cell cursor moves by keys or mouse; a pen draws or erases, single
 // keys place blocks and gliders, clear or fill the field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program does on its own when the pattern has become dull.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help page: the running figures, the keys of the main loop and of the
 // edit mode; S opens the status screen from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/input.h"
 
 #include "screens/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keystrokes as KeyCodes, and the mouse motion of the edit mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/palette.h"
 
 #include "screens/pc.h"

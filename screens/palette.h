@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Life palette: the gradient that shows the age bands of a pattern.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC services the program reaches the machine through: BIOS video and
 // keyboard, the VGA adapter, the mouse driver, DOS memory blocks, the clocks
 // and the C library's random numbers. Two hosts implement this interface: the

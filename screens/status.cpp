@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/status.h"
 
 #include <cstdint>

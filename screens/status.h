@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status screen: the simulation runs on behind it, one line of figures
 // a generation, rolling over twenty rows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/text_draw.h"
 
 #include <cstring>

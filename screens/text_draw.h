@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on the 80 x 25 text screen: numbers, boxes, strings, boxed strings.
 // Text that runs past column 79 goes on at the start of the next row;
 // nothing is drawn past the last cell of the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaving the graphics picture for a text screen and coming back to it.
 #pragma once
 

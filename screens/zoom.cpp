@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/zoom.h"
 
 #include <algorithm>

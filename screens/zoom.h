@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom window: a square of the field, the zoom box, magnified in a
 // window against the top left or top right corner of the screen. While it
 // is open the picture lives in A_BACKUP, and generations go on there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/run_state.h"
 
 uint32_t generation_count = 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running state that the screens around the main loop read and reset:
 // the generation count and the clocks of the run. The main loop owns the
 // running (control/main_loop.h); the help screen shows these figures, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the command line chose for the whole run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apgcodes, the canonical names of the public census of Life objects:
 // "xs" and the population for still lifes, "xp" and the period for
 // oscillators, "xq" and the period for spaceships, then "_" and the cells

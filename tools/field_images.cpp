@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/field_images.h"
 
 #include <algorithm>

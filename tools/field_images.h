@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Library images as whole fields, through the program's own packing, and
 // patterns placed on a field.
 #pragma once

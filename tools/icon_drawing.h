@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon, drawn from a pattern rather than by hand, so that
 // every size shows the same cells: the live cells as squares in colours of
 // the Life gradient, on black, one dead cell of margin round the pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-icon PATTERN SIZE FILE.png: the build draws the program's icon
 // with it, at each size a menu asks for.
 #include <cstdio>

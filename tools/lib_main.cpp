@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-lib: the pattern library from the command line.
 #include <iostream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/library_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both library files read as they stand on disk, and every way in which
 // they disagree with each other or with the formats named. Nothing is
 // repaired or changed: a library that needs repair is best copied first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands on images: list, show, import, export, rename, delete, check.
 #include "tools/library_tool.h"
 

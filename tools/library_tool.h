@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-lib: the pattern library from the command line, through the
 // program's own library code, so that no command can lose the library.
 // Every command returns the tool's exit status and writes only to the

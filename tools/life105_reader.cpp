@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Life 1.05, the .lif of older collections: "#Life 1.05", then #D lines of
 // description, #N (Life's own rule) or #R with the rule written survival
 // first (23/3), and blocks of rows of '.' dead and '*' live, each block

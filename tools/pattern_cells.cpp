@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pattern_cells.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the pattern readers share: the live cells as they are found, made
 // into a Pattern, the lines of a file with their numbers, and the messages
 // that every reader gives alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plaintext and Life 1.06 readers, and the choice of reader by a file's
 // first line or extension. RLE, Life 1.05 and apgcodes have files of their
 // own (rle_reader.cpp, life105_reader.cpp, apgcode_reader.cpp).

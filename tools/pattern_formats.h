@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern files of the Life world: RLE (.rle), plaintext (.cells),
 // Life 1.05 and Life 1.06 (.lif, .life), and the apgcodes that name the
 // objects of the public census, read into cells; the field written out as RLE.

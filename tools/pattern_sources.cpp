@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pattern_sources.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `import` takes a pattern from: a pattern file, standard input ("-")
 // or an apgcode ("apgcode:xq4_153").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RLE as Life programs and pattern collections write it: # comment lines,
 // a header "x = 3, y = 3, rule = B3/S23", then runs such as "2bo$3o!". The
 // reader is forgiving where writers differ (spaces and line breaks anywhere,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A field as RLE that other Life programs open as this very field: the whole
 // 320 x 200 box, on the bounded grid that is the helical ring, placed so that
 // the grid's cells are the field's.

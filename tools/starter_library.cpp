@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library a fresh build puts beside the program: every RLE file of a
 // directory, in file name order, so the same files always give the same
 // bytes. It is built in a directory of its own and moved into place whole,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's global buffers that the library code works in, owned by
 // one run of the tool and handed back when it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's command line: options anywhere, then one command and its words.
 #include <iostream>
 #include <map>
@@ -9,11 +10,12 @@
 #include "tools/library_tool.h"
 #include "tools/tool_buffers.h"
 #include "tools/tool_support.h"
+#include "version/version.h"
 
 namespace fs = std::filesystem;
 
 const char* const LIBRARY_TOOL_USAGE =
-    "usage: ostrl115-lib [--dir DIR] COMMAND [ARGUMENTS]\n"
+    "usage: ostrl115-lib [--dir DIR] COMMAND [ARGUMENTS]   (--help: this text; --version: the version)\n"
     "The pattern library (OSTRL.DAT and OSTRL.NDX) where the program keeps it, or in DIR.\n"
     "  list                         the images in name order: index, live cells, stream bytes, offset\n"
     "  show NAME [-o FILE.png]      the image as text cropped to its live cells, or the field as a PNG\n"
@@ -89,6 +91,7 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     std::vector<std::string> words;
     bool options_ended = false;
     bool help = false;
+    bool version = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -99,6 +102,8 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
             options_ended = true;
         } else if (argument == "-h" || argument == "--help") {
             help = true;
+        } else if (argument == "--version") {
+            version = true;
         } else if (argument == "--center") {
             options["--centre"] = "";
         } else if (argument == "--centre") {
@@ -112,9 +117,13 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     }
     const bool chosen = options.count("--dir") != 0;
     const fs::path library = chosen ? fs::path(options["--dir"]) : fs::path(default_library_directory(program_path.c_str()));
+    if (version) {
+        out << "ostrl115-lib " << program_version() << "\n";
+        return TOOL_SUCCESS;
+    }
     if (help) {
         std::error_code error;
-        out << LIBRARY_TOOL_USAGE << (chosen ? "The library is in " : "Without --dir the library is in ")
+        out << "ostrl115-lib " << program_version() << "\n" << LIBRARY_TOOL_USAGE << (chosen ? "The library is in " : "Without --dir the library is in ")
             << fs::absolute(library, error).string() << ".\n";
         return TOOL_SUCCESS;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool's commands share: their one-line failures, opening the
 // library, and image names as the library stores and the terminal shows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host of scripted runs: input from a script, no window, dumps of the screen.
 #pragma once
 
@@ -22,6 +23,7 @@ struct HeadlessOptions {
     std::optional<uint32_t> clock_step_ms;  // a virtual clock when set
     uint32_t ticks = 0;
     bool help = false;
+    bool version = false;  // --version: the version line, and no run
 };
 
 // Exit statuses of the host's own.

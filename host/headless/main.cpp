@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-headless: the program driven by a script, for tests and replays.
 #include <cstdio>
 #include <string>
@@ -6,6 +7,7 @@
 #include "host/start/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/options.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
     HeadlessOptions options;
@@ -15,8 +17,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), HEADLESS_USAGE);
         return STATUS_HOST_ERROR;
     }
+    if (options.version) {
+        std::printf("ostrl115-headless %s\n", program_version());
+        return 0;
+    }
     if (options.help) {
-        std::printf("%s%s", HEADLESS_USAGE, library_help(argv[0]).c_str());
+        std::printf("ostrl115-headless %s\n%s%s", program_version(), HEADLESS_USAGE, library_help(argv[0]).c_str());
         return 0;
     }
     std::vector<ScriptItem> script;

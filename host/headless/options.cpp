@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/headless/options.h"
 
 #include "host/start/command_line.h"
@@ -19,7 +20,8 @@ const char* const HEADLESS_USAGE =
     "  --clock MS           a virtual clock: each reading advances MS\n"
     "  --ticks N            the BIOS tick count at start\n"
     "  --library DIR        the library in DIR\n"
-    "  --help               this text and where the library is\n";
+    "  --help               this text and where the library is\n"
+    "  --version            the version, in one line\n";
 
 namespace {
 
@@ -45,6 +47,7 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
     const auto flag = [&](const std::string& option) {
         if (option == "--no-mouse") options.mouse = false;
         else if (option == "--help") options.help = true;
+        else if (option == "--version") options.version = true;
         else return false;
         return true;
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host's command line: host options, then the program's own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette the VGA BIOS loads with mode 0x13: 16 EGA colours, 16 greys,
 // nine 24-hue wheels at three intensities and three saturations, 8 blacks.
 // Components are the DAC's 6-bit values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: every service of screens/pc.h on the state of `machine`.
 #include "host/machine/machine.h"
 

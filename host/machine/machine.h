@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC behind screens/pc.h: the state both hosts share, and the
 // seam through which a host supplies input, time and its periodic work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/machine/pointer_motion.h"
 
 #include "host/machine/machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer motion on a screen into the mouse driver's counters. One mickey is
 // one pixel of the 320 x 200 picture as it is shown, so the edit cursor
 // follows the pointer cell for cell at any size; the fractions of a mickey

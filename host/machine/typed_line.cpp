@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/machine/typed_line.h"
 
 #include "host/machine/machine.h"

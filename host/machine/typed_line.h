@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console line typed key by key, as DOS's buffered input takes it: each
 // character echoed at the text cursor, Backspace taking one back, RETURN
 // ending the line. The hosts with a real keyboard share it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/render/console_font.h"
 
 #include <cstring>

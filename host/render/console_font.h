@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VGA-style 8x16 console fonts in the PSF1 and PSF2 formats of the Linux
 // console, plain or gzip-compressed, to draw the text screen with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as the VGA's character generator shows it, in Unicode.
 #pragma once
 

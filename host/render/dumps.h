@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files of what the emulated PC's screen holds, for tests and screenshots.
 // Each returns false with a one-line message naming the file on failure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a console font file whole. Debian ships the fonts gzipped; a
 // build without zlib (the web page) reads them as plain files instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/render/font_file.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/render/png_writer.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of 8-bit RGB images.
 #pragma once
 

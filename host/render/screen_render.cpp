@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/render/screen_render.h"
 
 #include "host/render/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the emulated PC's screen shows, as RGB pixels and as text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole, for the dumps and screenshots.
 #pragma once
 

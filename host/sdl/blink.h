@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA's blinking in time: characters with attribute bit 7 and the cursor.
 #pragma once
 

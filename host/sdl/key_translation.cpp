@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/key_translation.h"
 
 #include <algorithm>

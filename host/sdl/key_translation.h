@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL key events into the keystrokes a PC keyboard (US layout) puts in the
 // BIOS buffer: scan code * 256 + character code, as the extended keyboard
 // read (interrupt 0x16, service 0x10) returns them. Nothing here talks to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115: the program in a window.
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "host/start/command_line.h"
 #include "host/sdl/sdl_options.h"
 #include "host/sdl/window_session.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
     WindowOptions options;
@@ -16,8 +18,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
         return 2;
     }
+    if (options.version) {
+        std::printf("ostrl115 %s\n", program_version());
+        return 0;
+    }
     if (options.help) {
-        std::printf("%s\n%s\nThe program's own command line (the program arguments):\n", WINDOW_USAGE,
+        std::printf("ostrl115 %s\n%s\n%s\nThe program's own command line (the program arguments):\n", program_version(), WINDOW_USAGE,
                     library_help(argv[0]).c_str());
         print_program_usage();
         return 0;

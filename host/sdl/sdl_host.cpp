@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host people run: the emulated PC in an SDL window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/sdl_options.h"
 
 #include <cstdlib>
@@ -20,6 +21,7 @@ const char* const WINDOW_USAGE =
     "  --record FILE      write the session to FILE as a script that replays it exactly\n"
     "  --replay FILE      play a recording at its pace (or at --speed); a key hands over\n"
     "  -h, --help         this text and where the library is\n"
+    "  --version          the version, in one line\n"
     "\n"
     "Window keys (they never reach the program):\n"
     "  Alt+Enter          full screen and back\n"
@@ -53,6 +55,7 @@ bool parse_window_options(int argc, char** argv, WindowOptions& options,
         if (option == "--fullscreen") options.fullscreen = true;
         else if (option == "--no-mouse") options.mouse = false;
         else if (option == "--help") options.help = true;
+        else if (option == "--version") options.version = true;
         else {
             if (option != "--scale" && option != "--speed" && option != "--renderer" && option != "--library" &&
                 option != "--record" && option != "--replay")

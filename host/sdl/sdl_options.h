@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's command line: host options, then the program's own.
 #pragma once
 
@@ -20,6 +21,7 @@ struct WindowOptions {
     bool mouse = true;
     RendererChoice renderer = RendererChoice::Auto;
     bool help = false;  // --help or -h: the usage text, and no run
+    bool version = false;  // --version: the version line, and no run
     std::string record_path;  // --record: the session as a script
     std::string replay_path;  // --replay: a recording played in the window
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/shown_screen.h"
 
 #include "host/machine/machine.h"

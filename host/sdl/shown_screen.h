@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window showed last, so that it draws again only when the
 // emulated screen has changed: a paused field costs no drawing at all.
 #pragma once

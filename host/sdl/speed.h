@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed cap of the window host: passes per second of whatever loop polls
 // the keyboard, as a PC emulator offers it.
 #pragma once

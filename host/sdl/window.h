@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL window that shows the emulated screen, 4:3 like a monitor.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's run: the program on the window host, written to a recording
 // or replaying one where the options ask for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/window_title.h"
 
 #include "host/sdl/speed.h"

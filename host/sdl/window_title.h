@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window title: what a Life user looks for while the program runs.
 #pragma once
 

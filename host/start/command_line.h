@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line both hosts share: host options first, then "--" or the
 // first word that is not an option, then the program's own parameters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/start/key_names.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key names of the scripts, as the keystrokes a PC keyboard gives.
 #pragma once
 

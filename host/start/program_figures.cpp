@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/start/program_figures.h"
 
 #include "control/main_loop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host shows of the running program beside its screen, read from the
 // program's own globals: the program itself never shows more than it did.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/start/replay_host.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording replayed on a live host (the window): the script answers what
 // the program reads, at the pace it was recorded, until it is used up, no
 // longer fits, or a person presses a key; from then on the live host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script of a scripted run or a replay: one item a line, '#'
 // starts a comment. The headless host plays scripts, the window replays
 // recordings, and a recording of the window writes one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/start/script_player.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A script played into the emulated PC: what the headless host runs on,
 // and what the window replays a recording with. It feeds the machine as a
 // Host does; where the script cannot give what the program asks for, it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording of a session: everything the program reads from the machine,
 // written as it goes as a script that replays the session exactly.
 #pragma once

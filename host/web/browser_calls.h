@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few things the web host asks of the page's JavaScript. The program
 // runs on the browser's main thread, so every wait gives the browser its
 // turn (ASYNCIFY unwinds the program's stack and rewinds it afterwards).

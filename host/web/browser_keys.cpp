@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/browser_keys.h"
 
 #include <cstring>

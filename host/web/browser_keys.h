@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser key events into the keystrokes a PC keyboard (US layout) puts in
 // the BIOS buffer, through the window's own translation: a browser's `code`
 // names the key's position as a USB usage, which is what SDL's scan codes

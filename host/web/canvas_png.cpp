@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files encoded by the browser: the page has no zlib, and a canvas
 // writes PNG anyway.
 #include <emscripten.h>

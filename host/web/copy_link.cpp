@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For the library tool that the build runs in Node: emscripten's file
 // system has no hard links, which the tool's starter command uses to put a
 // finished library in place without replacing one. A copy that refuses an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's file system locks the library's directory across the page's
 // tabs: flock(2) on the program's directory is the browser's lock of the
 // stored library (library_storage.h). The C library of the web build only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page has no zlib: its data file holds the console fonts already
 // uncompressed, at the paths the other hosts read them from.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/library_storage.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library in the browser's storage, shared by every tab of the page as
 // a library on disk is shared by programs. The library code holds the lock of
 // its directory for every change and every read that must match the index to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115 in a web page: the program on the emulated PC, with the page's
 // keyboard, canvas and storage, or driven by a headless script for tests.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library tool run by Node at build time: the pattern files of
 // $OSTREL_PATTERNS are copied into /patterns first, and what the tool left
 // in /library is copied out to $OSTREL_LIBRARY_OUT at its exit. (Through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: the canvas, the keys and the pointer, the
 // library in the browser's storage, the buttons, and the calls tests use.
 //
@@ -22,6 +23,7 @@
 //   ostrel.status          'loading', 'ready', 'running' or 'ended'; ostrel.exitStatus then
 //   ostrel.startedAt, ostrel.endedAt   performance.now() at the run's start and end
 //   ostrel.messages        every line the page's message area showed
+//   ostrel.version         the program's version (the page's footer shows it), once ready
 'use strict';
 
 const ostrelPage = (() => {
@@ -707,6 +709,8 @@ var Module = {
   onRuntimeInitialized: () => {
     ostrelPage.loaded();
     ostrel.pointers = {vga: Module._web_frame_buffer(), text: Module._web_text_memory(), mode: Module._web_video_mode()};
+    ostrel.version = UTF8ToString(Module._web_version());
+    document.getElementById('version').textContent = 'Ostrel Life ' + ostrel.version;
     ostrel.status = 'ready';
     ostrelPage.wire();
     if (!new URLSearchParams(location.search).has('manual')) ostrelPage.run(ostrelPage.optionsFromAddress());

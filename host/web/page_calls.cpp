@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's JavaScript calls, while the program waits in one of the
 // host's turns for the browser: keys, pointer motion, speed, the screen's
 // memory for tests. (Whatever runs the program's own code goes through the
@@ -8,6 +9,7 @@
 
 #include "host/machine/machine.h"
 #include "host/web/web_host.h"
+#include "version/version.h"
 
 namespace {
 
@@ -42,5 +44,6 @@ EMSCRIPTEN_KEEPALIVE void web_speed_step(int faster) {
 EMSCRIPTEN_KEEPALIVE uint8_t* web_frame_buffer() { return vga_frame_buffer(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_text_memory() { return text_memory(); }
 EMSCRIPTEN_KEEPALIVE uint8_t* web_video_mode() { return &machine.video_mode; }
+EMSCRIPTEN_KEEPALIVE const char* web_version() { return program_version(); }
 
 }  // extern "C"

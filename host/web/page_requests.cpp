@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/page_requests.h"
 
 #include <emscripten.h>

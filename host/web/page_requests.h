@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page asks of the program's side (importing a dropped pattern,
 // checking an uploaded library, packing the field for a link). The page
 // queues each request, and the host carries it out at its next frame, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/script_host.h"
 
 #include "host/web/browser_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted run in the page, for tests: the headless host's script and
 // rules, with the screen on the canvas and the browser given its turn at
 // every frame. It runs as fast as it can, as the headless host does.

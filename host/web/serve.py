@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Serves the page's site folder on 127.0.0.1 and prints its address, as a
 static web host would: the precompressed .gz copy of a file to a browser that
 takes gzip, and every file revalidated on each visit (no-cache with an ETag),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/shared_field.h"
 
 #include <cstring>

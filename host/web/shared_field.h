@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A field as a page address carries it: the packed stream of an image, as
 // the library stores it.
 #pragma once

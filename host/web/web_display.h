@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated screen on the page's canvas: at most 60 frames a second,
 // drawn by the rendering code the other hosts use, and only when what the
 // screen shows has changed.

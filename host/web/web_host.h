@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host of the page: the emulated PC on a canvas, keys and mouse from the
 // browser, paced like the window (70 passes a second by default, up to no
 // limit), giving the browser its turn inside the PC services the program

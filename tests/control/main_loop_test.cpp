@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop's passes, the dull-pattern watch and the command keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit mode through the headless host: cells drawn by keys and mouse
 // motion, shapes, and what the generations make of them afterwards.
 #include <gtest/gtest.h>

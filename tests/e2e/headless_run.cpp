@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/headless_run.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs ostrl115-headless in a fresh directory of its own, as a user would
 // from a shell, and collects what it left behind.
 #pragma once

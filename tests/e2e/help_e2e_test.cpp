@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help page, its hidden lines and the status screen, as reviewed text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program does on its own with a dull pattern, and when.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving and restoring through the picker, as a user does it, against
 // library files written and read straight from their format.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the programs keep the library, run as a user runs them: the
 // installed build (as cmake --install and the package put it, from the
 // build's stage/) in the user's data directory, made from the starter

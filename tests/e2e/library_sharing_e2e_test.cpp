@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two processes change one library at the same time: the library tool
 // imports in a loop while the headless program saves through its picker.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop driven by keys: single steps against the reference step,
 // the default colours and the Life gradient.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded sessions for real: a person's session typed into the window
 // under a virtual X server with xdotool, recorded, then replayed by the
 // headless host and by the window itself.

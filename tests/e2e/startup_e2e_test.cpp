@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shutdown as a user meets them: usage text, allocation
 // failures, the run ending on ESC.
 #include <gtest/gtest.h>

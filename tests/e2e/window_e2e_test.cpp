@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host for real: ostrl115 under a virtual X server, keys sent
 // with xdotool, screenshots of the root window.
 #include <gtest/gtest.h>

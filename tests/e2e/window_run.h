@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host for real, as the window tests drive it: a virtual X
 // server of the test's own, ostrl115 in a fresh directory (its library's
 // too), keys sent with xdotool.

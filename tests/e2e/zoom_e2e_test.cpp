@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom window on the screen, driven by the main loop's keys.
 #include <gtest/gtest.h>
 

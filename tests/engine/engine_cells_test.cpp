@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The neighbour walk of the straightforward step on the ring, and the rebuild
 // of the live-cell list.
 #include <gtest/gtest.h>

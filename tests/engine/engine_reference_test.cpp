@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference step itself, on patterns whose next generation is known.
 #include <gtest/gtest.h>
 

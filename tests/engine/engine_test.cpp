@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One generation by the sparse and the dense method, against each other and
 // against the reference step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's packed step against the straightforward byte-wise step
 // (straight_step.h), generation by generation: cell bytes, picture,
 // counters and A_ALIVE as a set (ascending after a dense step). The packed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The straightforward step itself, which the engine's fast step is compared
 // with: both its methods against the plain reference step, its touched
 // list, and its choice of method by the number of live cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: script lines, key names and the rules that make a
 // scripted run replay exactly.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as the hosts show it and dump it: code page 437, the console
 // font, RGB rendering of both modes, PNG files and the dump files.
 #include <gtest/gtest.h>

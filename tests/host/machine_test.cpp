@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: video modes, DOS memory, random numbers, the console echo.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A script text as items, for the tests of the hosts that play scripts.
 #pragma once
 

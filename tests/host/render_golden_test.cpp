@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window shows, frame by frame, against reviewed golden pictures.
 // OSTREL_UPDATE_GOLDEN=1 rewrites them; look at every one before committing.
 #include <gtest/gtest.h>

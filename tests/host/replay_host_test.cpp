@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording replayed on a live host: the script answers until it is used
 // up, does not fit, or the person presses a key; then the live host does.
 #include <gtest/gtest.h>

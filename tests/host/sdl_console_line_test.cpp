@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name prompts in the window: a console line typed with echo and Backspace.
 #include <gtest/gtest.h>
 

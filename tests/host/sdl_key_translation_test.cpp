@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL key events into BIOS keystrokes, without a display.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's command line: --help and -h, unknown options, the scale
 // that the text screens need, the renderer.
 #include <gtest/gtest.h>

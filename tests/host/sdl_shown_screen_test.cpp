@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window draws again only when the picture would change.
 #include <gtest/gtest.h>
 

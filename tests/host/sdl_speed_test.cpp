@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's speed cap: its steps and the pacing of key tests.
 #include <gtest/gtest.h>
 

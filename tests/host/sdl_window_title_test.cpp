@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window title: the program's generation count in full, its rate over
 // the last second, the speed setting, and "paused".
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings: what the program read from a live host, written as a script
 // that a player gives back read for read, also when it was cut short.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's keys: browser key events as the keystrokes a PC keyboard gives,
 // through the window's translation.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged library files are input like any other: what is sound in them
 // loads, the rest is left out and named in one line.
 #include <cerrno>

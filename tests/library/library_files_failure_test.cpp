@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures and kills in the middle of a change: the library on disk is
 // always the complete old one or the complete new one.
 #include <signal.h>

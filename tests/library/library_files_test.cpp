@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library files byte by byte: what each operation leaves on disk and in
 // pattern_table, where the files are found, and how names sort.
 #include "tests/support/library_files_fixture.h"

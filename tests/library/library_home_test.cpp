@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the library lives: the user's data directory as the XDG base
 // directory rules give it, and, for the program built here, its own
 // directory, with nothing made anywhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field into a bit plane and a run-length stream, and back.
 #include <gtest/gtest.h>
 

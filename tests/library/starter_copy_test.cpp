@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed program's first start: its library made as a copy of the
 // starter library, only where there is none, never half made.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file operation of a save, a save over an image, a delete, a rename
 // and a restore made to fail in turn, driven through the keys a user
 // presses: the failure is shown on the text screen, the command returns to

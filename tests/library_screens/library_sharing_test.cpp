@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library changed by another process while the program has it open: the
 // library tool runs in a process of its own (forked, through the tool's own
 // code), so that the program's table in this process stays as it was, and

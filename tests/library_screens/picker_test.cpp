@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picker's moves, results and screen, without library files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit mode driven in-process by keys and mouse motion: the cursor and
 // its mark, the pen, the eraser, the shapes, clear and fill, the zoom window
 // kept away from the cursor, and what leaving hands back to the main loop.

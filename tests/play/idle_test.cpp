@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The idle actions' edge cases, in-process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help page's look, the hidden lines and the status screen behind it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keystrokes into KeyCodes, and the edit mode's key-or-motion read.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Life palette and the switch to text screens and back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers, boxes and strings drawn into the text screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom window's size and scale keys refuse a step that would not fit.
 #include <gtest/gtest.h>
 

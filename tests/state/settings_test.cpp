@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: idle mode letter, the three numbers and their defaults.
 #include <gtest/gtest.h>
 

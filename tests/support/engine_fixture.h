@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffers for the engine's globals, and helpers shared by the engine tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for in-process tests: keystrokes and mouse reports queued by the
 // test, a clock that advances one millisecond a reading.
 #pragma once

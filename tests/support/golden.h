@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reviewed golden files: OSTREL_UPDATE_GOLDEN=1 rewrites them; look at every
 // one before committing.
 #pragma once

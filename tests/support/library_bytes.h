@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Library files written straight from their format, and fields packed the
 // same way, independently of the program's own writer and packer.
 #pragma once

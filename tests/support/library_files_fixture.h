@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private library directory per test, the buffers the library borrows,
 // and the file formats written out independently of the code under test.
 #pragma once

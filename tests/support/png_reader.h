@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the 8-bit RGB PNG files the dumps write, for checking them in tests.
 #pragma once
 

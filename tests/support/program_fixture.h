@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's buffers and globals for in-process tests, without start-up.
 #pragma once
 

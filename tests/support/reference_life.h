@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain Life step on the 64000-cell ring, written from the ring's
 // definition and nothing else, to check faster steps against.
 #pragma once

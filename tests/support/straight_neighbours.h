@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight neighbours of a cell on the ring without a division, as the
 // straightforward generation step (straight_step.h) walks them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/straight_step.h"
 
 #include <array>

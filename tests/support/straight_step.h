@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The straightforward generation step, byte by byte on A_CELLS, kept as the
 // reference for the engine's fast step.
 //

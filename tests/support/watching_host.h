@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A FakeHost that keeps every text screen the program waits on for a key,
 // so a test can ask what the user was shown.
 #pragma once

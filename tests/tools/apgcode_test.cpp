@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apgcodes read into patterns that behave as the objects they name: run on
 // the ring, a still life stays, an oscillator returns after its period and
 // not before, a spaceship returns to its shape moved on.

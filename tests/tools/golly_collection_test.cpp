@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every Life pattern of the collection that Debian's golly package ships,
 // read by the tool and by golly's own bgolly: what golly reads as Life and
 // finds small enough for the field must import with the very same cells,

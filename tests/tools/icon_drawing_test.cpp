@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon drawn from a pattern: at every size the pattern's cells, and
 // only they, in the middle of a black square.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ostrl115-lib run in-process on private library directories. Expected
 // library bytes come from tests/library_bytes.h, which packs fields and lays
 // out both files on its own, not through the program's library code.

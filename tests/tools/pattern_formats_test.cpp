@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern file readers on small hand-written files, and the RLE of a
 // whole field read back.
 #include <gtest/gtest.h>

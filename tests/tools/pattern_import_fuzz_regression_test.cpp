@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports of RLE files of this field whose runs carry the cells to the end
 // of the range of an int or past it, found by fuzz/fuzz_patterns. The tool
 // wrote far outside the field for the first kind and put the cells of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The starter images in patterns/: every file is a well-formed RLE image that
 // fits the field, and each one behaves on the ring as the pattern it is named
 // after is known to behave.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web page in a real browser (headless Chromium through chromium-driver):
 the same screens as the headless host, keys typed into the page, the library
 in the browser's storage, uploads, downloads, dropped pattern files, and
@@ -127,6 +128,18 @@ class SameScreensAsTheHeadlessHost(PageTest):
         page.open({"manual": ""})
         for name in ("OSTRL.DAT", "OSTRL.NDX"):
             self.assertEqual(page.file("/starter/" + name), read(os.path.join(BUILD, name)))
+
+
+class Version(PageTest):
+    def test_the_footer_shows_the_version_of_the_other_hosts(self):
+        headless = subprocess.run([HEADLESS, "--version"], capture_output=True, text=True, timeout=60)
+        version = headless.stdout.split()[1]
+        page = self.new_page()
+        page.open({"manual": ""})
+        page.wait_for(lambda: page.js("return ostrel.status") == "ready", "the page to be ready")
+        self.assertEqual(page.js("return ostrel.version"), version)
+        self.assertEqual(page.js("return document.getElementById('version').textContent"), "Ostrel Life " + version)
+        self.assertTrue(page.driver.find_element("id", "version").is_displayed())
 
 
 class RealKeys(PageTest):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web page in headless Chromium, driven by chromium-driver: a served
 build-web/, pages in fresh browser profiles, and the page's test calls
 (window.ostrel) read back as Python values."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web page at its edges, in headless Chromium: two tabs sharing one
 library, files and links too large for it, the browser's own keys, the
 controls by keyboard, the on-screen keys of touch devices, the figures in the

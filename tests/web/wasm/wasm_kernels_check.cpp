@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web build's WebAssembly SIMD kernels against the portable ones, word
 // for word, on random soups over many generations: next_state (with random
 // runs of rows, as the step plans them), next_state_bare, flags_to_words,
