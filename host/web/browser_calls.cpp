@@ -18,6 +18,8 @@ EM_ASYNC_JS(void, js_sleep, (double milliseconds), {
     await ostrelPage.resumeWhenRunning();
 });
 
+EM_ASYNC_JS(void, js_sleep_until_input, (double milliseconds), { await ostrelPage.sleepUntilInput(milliseconds); });
+
 EM_JS(void, js_show_frame, (const uint8_t* rgba, int width, int height), {
     ostrelPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
@@ -35,6 +37,10 @@ EM_ASYNC_JS(void, js_open_library, (const char* directory, const char* starter, 
 
 EM_ASYNC_JS(void, js_store_library, (), { await ostrelPage.storeLibrary(); });
 
+EM_ASYNC_JS(int, js_lock_library, (int wait), { return (await ostrelPage.lockLibrary(wait != 0)) ? 1 : 0; });
+
+EM_ASYNC_JS(void, js_unlock_library, (int changed), { await ostrelPage.unlockLibrary(changed != 0); });
+
 // The stream in memory of the program's allocator, length first; 0 for none.
 EM_ASYNC_JS(uint8_t*, js_shared_field, (), {
     const bytes = await ostrelPage.sharedField();
@@ -47,6 +53,7 @@ EM_ASYNC_JS(uint8_t*, js_shared_field, (), {
 
 void browser_yield() { js_yield(); }
 void browser_sleep(double milliseconds) { js_sleep(milliseconds); }
+void browser_sleep_until_input(double milliseconds) { js_sleep_until_input(milliseconds); }
 double browser_now_ms() { return emscripten_get_now(); }
 void browser_show_frame(const uint8_t* rgba, int width, int height) { js_show_frame(rgba, width, height); }
 void browser_show_speed(const std::string& label) { js_show_speed(label.c_str()); }
@@ -59,6 +66,8 @@ void browser_open_library(const char* directory, const char* starter_directory, 
 }
 
 void browser_store_library() { js_store_library(); }
+bool browser_lock_library(bool wait) { return js_lock_library(wait ? 1 : 0) != 0; }
+void browser_unlock_library(bool changed) { js_unlock_library(changed ? 1 : 0); }
 
 std::vector<uint8_t> browser_shared_field() {
     uint8_t* at = js_shared_field();

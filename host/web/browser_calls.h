@@ -12,6 +12,8 @@
 void browser_yield();
 // Gives the browser its turn for about this long.
 void browser_sleep(double milliseconds);
+// The same, ended early by the next key, pointer motion or page request.
+void browser_sleep_until_input(double milliseconds);
 // Milliseconds of a monotonic clock.
 double browser_now_ms();
 
@@ -19,7 +21,8 @@ double browser_now_ms();
 void browser_show_frame(const uint8_t* rgba, int width, int height);
 // The speed setting's text on the page.
 void browser_show_speed(const std::string& label);
-// The page's title: the figures the window's title shows.
+// The page's title and the line under the screen: the figures the window's
+// title shows.
 void browser_show_figures(const std::string& title);
 // A keystroke that a page event put into the BIOS buffer, for the page's log.
 void browser_note_keystroke(uint16_t keystroke);
@@ -33,6 +36,13 @@ void browser_open_library(const char* directory, const char* starter_directory, 
 // Writes the library directory to the browser's storage, in one
 // transaction, and waits until it is there.
 void browser_store_library();
+// The lock of the stored library, shared by every tab of the page: false
+// when another tab holds it (at once, or when wait is set, never). Once it
+// is held the library directory holds what the browser stores.
+bool browser_lock_library(bool wait);
+// Stores the library when changed and tells the other tabs, then gives the
+// lock back.
+void browser_unlock_library(bool changed);
 
 // The field a shared link carries (its packed stream), empty when the page
 // address has none or it could not be read (the page then says so).

@@ -74,6 +74,41 @@ bool is_character(const std::string& key) {
     return key.size() == length;
 }
 
+// Keys the browser keeps for itself, which the program reads none of: Tab
+// moves the focus out of the screen, and reload, the address bar, full
+// screen, developer tools, history and zoom work as on any page. The
+// window's own Ctrl+F5, Ctrl+F11 and Ctrl+F12 stay the host's.
+bool is_browser_key(SDL_Scancode scancode, const BrowserKeyEvent& event) {
+    const bool ctrl = event.ctrl && !event.alt_graph;
+    const bool alt = event.alt && !event.alt_graph;
+    switch (scancode) {
+    case SDL_SCANCODE_TAB:
+    case SDL_SCANCODE_F6:
+        return true;
+    case SDL_SCANCODE_F5:
+    case SDL_SCANCODE_F11:
+    case SDL_SCANCODE_F12:
+        return !ctrl;
+    case SDL_SCANCODE_R:
+    case SDL_SCANCODE_L:
+    case SDL_SCANCODE_0:
+    case SDL_SCANCODE_MINUS:
+    case SDL_SCANCODE_EQUALS:
+    case SDL_SCANCODE_KP_PLUS:
+    case SDL_SCANCODE_KP_MINUS:
+    case SDL_SCANCODE_KP_0:
+        return ctrl && !alt;
+    case SDL_SCANCODE_I:
+    case SDL_SCANCODE_J:
+        return ctrl && event.shift && !alt;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+        return alt && !ctrl;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 SDL_Scancode scancode_for_code(const std::string& code) {
@@ -106,7 +141,7 @@ BrowserKeyResult BrowserKeyboard::key_down(const BrowserKeyEvent& event) {
     held_ |= modifier_bit(scancode);
     const uint16_t mods = modifiers(event);
     // The browser's own shortcuts on a Mac (Cmd) are not the PC's.
-    if (event.meta) return result;
+    if (event.meta || is_browser_key(scancode, event)) return result;
     // Alt alone would open a browser's menu.
     if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) result.prevent_default = true;
     // Letters follow the layout in Alt and Ctrl combinations, as SDL's key codes do.

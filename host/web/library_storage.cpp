@@ -39,15 +39,19 @@ std::string directory_state() {
 void open_web_library(bool stored) {
     library_stored = stored;
     browser_open_library(WEB_PROGRAM_DIRECTORY, WEB_STARTER_DIRECTORY, stored);
-    stored_state = directory_state();
-    operations_seen = file_operation_count;
 }
 
-void store_library_if_changed() {
-    if (!library_stored || file_operation_count == operations_seen) return;
+bool lock_web_library(bool wait) {
+    if (!library_stored) return true;
+    if (!browser_lock_library(wait)) return false;
+    stored_state = directory_state();
     operations_seen = file_operation_count;
-    std::string state = directory_state();
-    if (state == stored_state) return;
-    browser_store_library();
-    stored_state = std::move(state);
+    return true;
+}
+
+void unlock_web_library() {
+    if (!library_stored) return;
+    // Reads leave the directory as it was: only a change is written.
+    const bool changed = file_operation_count != operations_seen && directory_state() != stored_state;
+    browser_unlock_library(changed);
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The library in the browser's storage. The library code makes every change
-// in temporary files renamed into place, in memory here; the host then
-// writes the directory to IndexedDB in one transaction before the program
-// takes its next input, so a closed tab keeps either the old library or the
-// new one.
+// The library in the browser's storage, shared by every tab of the page as
+// a library on disk is shared by programs. The library code holds the lock of
+// its directory for every change and every read that must match the index to
+// the data file; here that lock is the browser's lock across tabs: taking it
+// reads the stored library into the directory, and giving it back after a
+// change writes the directory to IndexedDB in one transaction and tells the
+// other tabs. The library code makes every change in temporary files renamed
+// into place, so a closed tab keeps either the old library or the new one.
 #pragma once
 
 #include <string>
@@ -18,8 +21,9 @@ constexpr const char* WEB_STARTER_DIRECTORY = "/starter";
 // starter library in memory (scripted runs, which must not touch it).
 void open_web_library(bool stored);
 
-// Writes the library to the browser's storage when the directory changed
-// since it was last written (no-op for a library in memory). Cheap while no
-// file operation has happened since the last call, so every input service
-// can call it: a change is stored before the program takes its next input.
-void store_library_if_changed();
+// The lock of the library directory (flock on it): false when another tab
+// holds it and wait is not set. A library in memory has no lock to take.
+bool lock_web_library(bool wait);
+// Stores the library if the directory changed while the lock was held, and
+// gives the lock back.
+void unlock_web_library();

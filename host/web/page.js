@@ -30,8 +30,14 @@
 
 const ostrelPage = (() => {
   const LIBRARY_FILES = ['OSTRL.DAT', 'OSTRL.NDX'];
-  const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life'];
+  const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life', '.mc'];
   const STREAM_LIMIT = 16002;  // the image buffer's size
+  // What the library can hold, checked before a file is read into the
+  // program: 255 images of the longest stream, their index, and a pattern
+  // file far larger than any pattern the 320 x 200 field takes.
+  const DATA_FILE_LIMIT = 255 * STREAM_LIMIT;
+  const INDEX_FILE_LIMIT = 64 * 1024;
+  const PATTERN_FILE_LIMIT = 1024 * 1024;
   // KeyPress::Kind of the host keys the page handles, from the host once it runs.
   let ACTION_FULLSCREEN = -1, ACTION_SCREENSHOT = -1, ACTION_CAPTURE = -1;
 
@@ -41,6 +47,7 @@ const ostrelPage = (() => {
   let halted = false;
   let storeQueue = Promise.resolve();
   let libraryDirectory = '/ostrel';
+  let libraryStored = false;
   let screenshotNumber = 0;
   const channel = new MessageChannel();
   const pendingTurns = [];
@@ -74,7 +81,9 @@ const ostrelPage = (() => {
   const waiting = [];
   function request(kind, argument) {
     if (ostrel.status !== 'running') return Promise.reject(new Error('the program is not running'));
-    return new Promise(resolve => requests.push({kind, argument, resolve}));
+    const done = new Promise(resolve => requests.push({kind, argument, resolve}));
+    wakeProgram();
+    return done;
   }
   function nextRequest() {
     const next = requests.shift();
@@ -93,11 +102,33 @@ const ostrelPage = (() => {
     return halted ? new Promise(() => {}) : Promise.resolve();
   }
 
+  // A wait of the program that any input ends early: keys, the pointer and
+  // the page's requests wake it, so that it can sleep long while nothing
+  // happens.
+  let wakeSleeper = null;
+  function sleepUntilInput(milliseconds) {
+    return new Promise(resolve => {
+      const done = () => {
+        clearTimeout(timer);
+        wakeSleeper = null;
+        resolve();
+      };
+      const timer = setTimeout(done, milliseconds);
+      wakeSleeper = done;
+    }).then(resumeWhenRunning);
+  }
+
+  function wakeProgram() {
+    if (wakeSleeper) wakeSleeper();
+  }
+
   async function yieldOnce() {
     await new Promise(resolve => { pendingTurns.push(resolve); channel.port2.postMessage(0); });
     await resumeWhenRunning();
   }
 
+  // A hidden tab keeps the latest frame and draws it when it is shown again.
+  let frameWaiting = false;
   function showFrame(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height || image === null) {
       canvas.width = width;
@@ -105,12 +136,18 @@ const ostrelPage = (() => {
       image = context.createImageData(width, height);
     }
     image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    frameWaiting = document.hidden;
+    if (!frameWaiting) context.putImageData(image, 0, 0);
+  }
+
+  // The window's title figures, in the tab's title and the line under the screen.
+  function showFigures(title) {
+    document.title = title;
+    byId('figures').textContent = title.replace(/^Ostrel Life - /, '');
   }
 
   function showSpeed(label) { byId('speed').textContent = label; }
 
-  function showFigures(title) { document.title = title; }
 
   function syncFileSystem(populate) {
     return new Promise((resolve, reject) => FS.syncfs(populate, error => error ? reject(error) : resolve()));
@@ -120,6 +157,7 @@ const ostrelPage = (() => {
 
   async function openLibrary(directory, starter, stored) {
     libraryDirectory = directory;
+    libraryStored = stored;
     FS.mkdir(directory);
     if (stored) {
       FS.mount(IDBFS, {}, directory);
@@ -127,15 +165,30 @@ const ostrelPage = (() => {
         await syncFileSystem(true);
       } catch (error) {
         showMessage('The browser keeps no storage for this page (' + error + '); the library lasts until the page closes.');
-        stored = false;
+        libraryStored = stored = false;
       }
     }
+    if (stored) askToPersist();
     // A first visit: the starter library, made only where there is none.
-    if (!LIBRARY_FILES.some(name => exists(directory + '/' + name))) {
+    await withLibraryLock(async () => {
+      if (LIBRARY_FILES.some(name => exists(directory + '/' + name))) return;
       for (const name of LIBRARY_FILES)
         if (exists(starter + '/' + name)) FS.writeFile(directory + '/' + name, FS.readFile(starter + '/' + name));
       if (stored) await storeLibrary();
+    });
+  }
+
+  // The browser may evict a page's storage unless it is asked to keep it;
+  // asked once, at the first visit that stores a library.
+  function askToPersist() {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    try {
+      if (localStorage.getItem('ostrel-persist-asked')) return;
+      localStorage.setItem('ostrel-persist-asked', '1');
+    } catch (error) {
+      return;
     }
+    navigator.storage.persist().catch(() => {});
   }
 
   // One write to IndexedDB at a time, each in one transaction.
@@ -144,6 +197,74 @@ const ostrelPage = (() => {
     storeQueue = done.catch(error => showMessage('The library could not be stored in the browser: ' + error));
     return storeQueue;
   }
+
+  // Every tab of the page shares one library, as programs share one on
+  // disk: each change holds the browser's lock across tabs (Web Locks) from
+  // a fresh read of the stored files to the write of its own, and tells the
+  // other tabs. Where the browser has no Web Locks (a page served over plain
+  // http from another host), the read and the write still frame the change.
+  const TAB_LOCK = 'ostrel-library';
+  const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('ostrel-library') : null;
+  let releaseTabLock = null;
+
+  function takeTabLock(wait) {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve, reject) => {
+      navigator.locks.request(TAB_LOCK, {ifAvailable: !wait}, lock => {
+        if (!lock) return resolve(false);
+        return new Promise(release => { releaseTabLock = release; resolve(true); });
+      }).catch(reject);
+    });
+  }
+
+  function giveBackTabLock() {
+    const release = releaseTabLock;
+    releaseTabLock = null;
+    if (release) release();
+  }
+
+  // For the program's lock of its directory: true when held, with the
+  // stored library read into the program's files.
+  async function lockLibrary(wait) {
+    if (!libraryStored) return true;
+    if (!(await takeTabLock(wait))) return false;
+    try {
+      await storeQueue;
+      await syncFileSystem(true);
+    } catch (error) {
+      showMessage('The library could not be read from the browser: ' + error);
+    }
+    return true;
+  }
+
+  async function unlockLibrary(changed) {
+    if (!libraryStored) return;
+    try {
+      if (changed) {
+        await storeLibrary();
+        if (tabs) tabs.postMessage('changed');
+      }
+    } finally {
+      giveBackTabLock();
+    }
+  }
+
+  // The page's own acts on the library (uploads, downloads) take the same lock.
+  async function withLibraryLock(act) {
+    if (!libraryStored) return act();
+    await takeTabLock(true);
+    try {
+      await storeQueue;
+      await syncFileSystem(true);
+      return await act();
+    } finally {
+      giveBackTabLock();
+    }
+  }
+
+  if (tabs)
+    tabs.onmessage = () =>
+      showMessage('The library was changed in another tab; the picker shows it as it is now.');
 
   function base64url(bytes) {
     let text = '';
@@ -161,13 +282,38 @@ const ostrelPage = (() => {
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // At most this much of a link is read, and inflated until it passes the
+  // longest stream an image holds: a crafted link must not fill the memory.
+  const LINK_FIELD_LIMIT = 64 * 1024;
+
+  async function inflateBounded(bytes, limit) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      length += value.length;
+      if (length > limit) {
+        reader.cancel().catch(() => {});
+        throw new Error('the field is longer than any image');
+      }
+      chunks.push(value);
+    }
+    const whole = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) { whole.set(chunk, at); at += chunk.length; }
+    return whole;
+  }
+
   // The zlib format's checksum tells a damaged link from a sound one.
   async function sharedField() {
     const match = /^#field=(.*)$/.exec(location.hash);
     if (!match) return null;
     try {
-      const stream = await transform(fromBase64url(match[1]), new DecompressionStream('deflate'));
-      if (stream.length === 0 || stream.length % 2 !== 0 || stream.length > STREAM_LIMIT) throw new Error('no field');
+      if (match[1].length > LINK_FIELD_LIMIT) throw new Error('the link is too long');
+      const stream = await inflateBounded(fromBase64url(match[1]), STREAM_LIMIT);
+      if (stream.length === 0 || stream.length % 2 !== 0) throw new Error('no field');
       return stream;
     } catch (error) {
       showMessage('The field in this link could not be read; the program starts as usual.');
@@ -254,8 +400,13 @@ const ostrelPage = (() => {
 
   async function readUpload(file) { return new Uint8Array(await file.arrayBuffer()); }
 
+  function sizeText(bytes) {
+    return bytes >= 1024 * 1024 ? (bytes / (1024 * 1024)).toFixed(1) + ' MiB' : Math.ceil(bytes / 1024) + ' KiB';
+  }
+
   // Both files, checked by the library tool's check before anything changes;
-  // then the library is replaced in one write and the page starts afresh.
+  // then, when the visitor agrees, the library is replaced in one write and
+  // the page starts afresh with it.
   async function uploadLibrary(files) {
     const chosen = {};
     for (const file of files) {
@@ -264,6 +415,10 @@ const ostrelPage = (() => {
     }
     if (!chosen['OSTRL.DAT'] || !chosen['OSTRL.NDX'])
       return showMessage('Upload not taken: choose both OSTRL.DAT and OSTRL.NDX together.');
+    for (const [name, limit] of [['OSTRL.DAT', DATA_FILE_LIMIT], ['OSTRL.NDX', INDEX_FILE_LIMIT]])
+      if (chosen[name].size > limit)
+        return showMessage('Upload not taken, the library is unchanged: ' + name + ' is ' + sizeText(chosen[name].size) +
+                           ', more than a library of 255 images holds (' + sizeText(limit) + ').');
     const check = '/upload-check';
     if (!exists(check)) FS.mkdir(check);
     for (const name of FS.readdir(check)) if (name !== '.' && name !== '..') FS.unlink(check + '/' + name);
@@ -279,30 +434,74 @@ const ostrelPage = (() => {
       problem = error.message + ' (reload the page)';
     }
     if (problem) return showMessage('Upload not taken, the library is unchanged: ' + problem);
+    if (!window.confirm('Replace the library this browser keeps with the uploaded OSTRL.DAT and OSTRL.NDX? ' +
+                        'Download the present one first to keep it.'))
+      return showMessage('Upload not taken: the library is unchanged.');
     halted = true;
-    await storeQueue;
-    for (const name of FS.readdir(libraryDirectory))
-      if (name !== '.' && name !== '..') FS.unlink(libraryDirectory + '/' + name);
-    for (const name of LIBRARY_FILES) FS.writeFile(libraryDirectory + '/' + name, contents[name]);
-    await storeLibrary();
-    showMessage('Library uploaded; starting again with it.');
+    await withLibraryLock(async () => {
+      for (const name of FS.readdir(libraryDirectory))
+        if (name !== '.' && name !== '..') FS.unlink(libraryDirectory + '/' + name);
+      for (const name of LIBRARY_FILES) FS.writeFile(libraryDirectory + '/' + name, contents[name]);
+      await storeLibrary();
+      if (tabs) tabs.postMessage('changed');
+    });
+    rememberAfterReload('Library uploaded (' + sizeText(contents['OSTRL.DAT'].length) + '); the page started again with it.');
     location.reload();
   }
 
-  async function importPattern(file) {
-    const lower = file.name.toLowerCase();
-    if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension)))
-      return showMessage(file.name + ': not a pattern file (.rle, .cells, .lif or .life)');
+  // A message that must outlive the reload that follows it.
+  function rememberAfterReload(text) {
+    try {
+      sessionStorage.setItem('ostrel-message', text);
+    } catch (error) {
+      // Without session storage the message is lost with the page.
+    }
+    showMessage(text);
+  }
+
+  function showRememberedMessage() {
+    try {
+      const text = sessionStorage.getItem('ostrel-message');
+      if (text === null) return;
+      sessionStorage.removeItem('ostrel-message');
+      showMessage(text);
+    } catch (error) {
+      // No session storage: nothing was kept.
+    }
+  }
+
+  // Every dropped file through one import of the library tool, which ends a
+  // run of several with its summary. Files beyond the limit are refused
+  // before they are read.
+  async function importPatterns(files) {
     if (ostrel.status !== 'running') return showMessage('The program is not running: nothing was imported.');
+    const refused = [];
+    const names = [];
     if (!exists('/import')) FS.mkdir('/import');
-    const name = file.name.replace(/[\/]/g, '_');
-    FS.writeFile('/import/' + name, await readUpload(file));
-    // The tool's messages name the file as given: the name alone.
-    FS.chdir('/import');
-    const result = await request(REQUEST_IMPORT, name);
-    FS.chdir('/');
-    FS.unlink('/import/' + name);
-    showMessage(result.message + (result.status === 0 ? ' (it is in the picker: R)' : ''));
+    for (const file of files) {
+      const lower = file.name.toLowerCase();
+      if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension))) {
+        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ')');
+      } else if (file.size > PATTERN_FILE_LIMIT) {
+        refused.push(file.name + ': ' + sizeText(file.size) + ' is larger than any pattern the 320 x 200 field holds (' +
+                     sizeText(PATTERN_FILE_LIMIT) + ' at most)');
+      } else {
+        const name = file.name.replace(/[\/\n]/g, '_');
+        FS.writeFile('/import/' + name, await readUpload(file));
+        names.push(name);
+      }
+    }
+    let text = refused.join('\n');
+    if (names.length > 0) {
+      // The tool's messages name the file as given: the name alone.
+      FS.chdir('/import');
+      const result = await request(REQUEST_IMPORT, names.join('\n'));
+      FS.chdir('/');
+      for (const name of names) FS.unlink('/import/' + name);
+      text += (text ? '\n' : '') + result.message;
+      if (/^Imported/m.test(result.message)) text += names.length === 1 ? ' (it is in the picker: R)' : '\nThe imported images are in the picker: R.';
+    }
+    showMessage(text);
   }
 
   function modifiers(event) {
@@ -313,11 +512,43 @@ const ostrelPage = (() => {
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else byId('screen-box').requestFullscreen().catch(() => {});
+    canvas.focus();
+  }
+
+  // A key of the on-screen row, as the keyboard would give it (US layout).
+  const KEY_CODES = {Escape: 'Escape', Enter: 'Enter', ' ': 'Space', '+': 'Equal', '-': 'Minus', '\\': 'Backslash',
+                     '.': 'Period', ',': 'Comma', '/': 'Slash', Backspace: 'Backspace', F2: 'F2'};
+  const SHIFTED = '+~!@#$%^&*()_{}|:"<>?';
+  function codeOfKey(key) {
+    if (KEY_CODES[key]) return KEY_CODES[key];
+    if (/^[a-zA-Z]$/.test(key)) return 'Key' + key.toUpperCase();
+    if (/^[0-9]$/.test(key)) return 'Digit' + key;
+    if (key.length > 1) return key;  // ArrowUp, Home, PageDown...
+    return 'Backquote';
+  }
+  function pressKey(key) {
+    if (ostrel.status !== 'running') return;
+    const shift = (key.length === 1 && key !== key.toLowerCase()) || SHIFTED.includes(key);
+    const code = codeOfKey(key);
+    callC('web_key', 1, code, key, shift ? 1 : 0);
+    callC('web_key', 0, code, key, shift ? 1 : 0);
+    wakeProgram();
+  }
+
+  // Touch moves the edit cursor as the mouse does: by the finger's way.
+  const touches = new Map();
+  function touchMotion(event) {
+    const last = touches.get(event.pointerId);
+    touches.set(event.pointerId, {x: event.clientX, y: event.clientY});
+    if (!last || ostrel.status !== 'running') return;
+    Module._web_pointer(event.clientX - last.x, event.clientY - last.y, canvas.clientWidth, canvas.clientHeight);
+    wakeProgram();
   }
 
   function onKey(event, down) {
     if (ostrel.status !== 'running') return;
     const result = callC('web_key', down ? 1 : 0, event.code, event.key, modifiers(event));
+    wakeProgram();
     if (result & 1) event.preventDefault();
     const action = result >> 8;
     if (action === ACTION_FULLSCREEN && !event.repeat) toggleFullscreen();
@@ -335,27 +566,91 @@ const ostrelPage = (() => {
     canvas.addEventListener('keydown', event => onKey(event, true));
     canvas.addEventListener('keyup', event => onKey(event, false));
     canvas.addEventListener('pointermove', event => {
-      if (ostrel.status === 'running')
-        Module._web_pointer(event.movementX, event.movementY, canvas.clientWidth, canvas.clientHeight);
+      if (event.pointerType === 'touch') return touchMotion(event);
+      if (ostrel.status !== 'running') return;
+      Module._web_pointer(event.movementX, event.movementY, canvas.clientWidth, canvas.clientHeight);
+      wakeProgram();
     });
-    canvas.addEventListener('pointerdown', () => canvas.focus());
-    byId('slower').onclick = () => { Module._web_speed_step(0); canvas.focus(); };
-    byId('faster').onclick = () => { Module._web_speed_step(1); canvas.focus(); };
+    canvas.addEventListener('pointerdown', event => {
+      canvas.focus();
+      if (event.pointerType === 'touch') touches.set(event.pointerId, {x: event.clientX, y: event.clientY});
+    });
+    for (const kind of ['pointerup', 'pointercancel']) canvas.addEventListener(kind, event => touches.delete(event.pointerId));
+    // Every control hands the keys back to the screen when it is done.
+    const button = (id, act) => { byId(id).onclick = () => { act(); canvas.focus(); }; };
+    button('slower', () => Module._web_speed_step(0));
+    button('faster', () => Module._web_speed_step(1));
     byId('fullscreen').onclick = toggleFullscreen;
-    byId('screenshot').onclick = () => { saveScreenshot(); canvas.focus(); };
-    byId('capture').onclick = () => { toggleCapture(); canvas.focus(); };
+    button('screenshot', saveScreenshot);
+    button('capture', toggleCapture);
     byId('share').onclick = () => shareField();
-    byId('download-dat').onclick = () => downloadLibraryFile('OSTRL.DAT');
-    byId('download-ndx').onclick = () => downloadLibraryFile('OSTRL.NDX');
-    byId('upload').onchange = event => { uploadLibrary(event.target.files); event.target.value = ''; };
+    button('download-dat', () => downloadLibraryFile('OSTRL.DAT'));
+    button('download-ndx', () => downloadLibraryFile('OSTRL.NDX'));
+    byId('upload-button').onclick = () => byId('upload').click();
+    byId('upload').onchange = event => {
+      uploadLibrary(event.target.files);
+      event.target.value = '';
+      canvas.focus();
+    };
+    byId('restart-button').onclick = () => location.reload();
+    for (const key of document.querySelectorAll('#touch-keys button[data-key]')) {
+      // Pressed without taking the focus, so the next key goes on.
+      key.addEventListener('pointerdown', event => event.preventDefault());
+      key.onclick = () => { pressKey(key.dataset.key); canvas.focus({preventScroll: true}); };
+    }
+    byId('type-name').onclick = () => {
+      for (const character of byId('typed-name').value) pressKey(character);
+      pressKey('Enter');
+      byId('typed-name').value = '';
+      canvas.focus({preventScroll: true});
+    };
+    if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden && frameWaiting && image !== null) {
+        frameWaiting = false;
+        context.putImageData(image, 0, 0);
+      }
+    });
     document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
     document.addEventListener('drop', async event => {
       event.preventDefault();
       document.body.classList.remove('dragging');
-      for (const file of event.dataTransfer.files) await importPattern(file);
+      await importPatterns(Array.from(event.dataTransfer.files));
       canvas.focus();
     });
+    showRememberedMessage();
+  }
+
+  // Loading: emscripten reports the download of the program and its data.
+  function loadingStatus(text) {
+    const progress = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+    const bar = byId('loading-progress');
+    if (progress) {
+      bar.max = Number(progress[2]);
+      bar.value = Number(progress[1]);
+    }
+    if (text) byId('loading-text').textContent = text.replace(/\s*\(.*\)$/, '') + '\u2026';
+  }
+
+  function loaded() { byId('loading').hidden = true; }
+
+  function noWebAssembly() {
+    byId('loading').hidden = true;
+    ostrel.status = 'ended';
+    showMessage('This browser cannot run WebAssembly, which the program needs: open the page in a browser ' +
+                'that has it (any of the last years), or with WebAssembly switched on.');
+  }
+
+  // The program ended by a fault rather than by its own exit.
+  function aborted(what) {
+    byId('loading').hidden = true;
+    ostrel.status = 'ended';
+    ostrel.exitStatus = null;
+    ostrel.endedAt = performance.now();
+    showMessage('The program stopped unexpectedly (' + what + '). Your library is as it was after its last change.');
+    byId('restart').hidden = false;
+    byId('restart-button').focus();
   }
 
   // The page address as the host's command line.
@@ -399,6 +694,7 @@ const ostrelPage = (() => {
     ostrel.exitStatus = status;
     ostrel.endedAt = performance.now();
     showMessage('The program has ended (status ' + status + '). Reload the page to start it again.');
+    byId('restart').hidden = false;
   }
 
   function print(text) {
@@ -406,8 +702,9 @@ const ostrelPage = (() => {
     output.textContent += text + '\n';
   }
 
-  return {nextRequest, requestDone, yieldOnce, resumeWhenRunning, showFrame, showSpeed, showFigures, showMessage, openLibrary,
-          storeLibrary, sharedField, writePng, captureStarted, captureEnded, wire, optionsFromAddress, run, ended, print};
+  return {nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
+          showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
+          captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loaded, noWebAssembly, aborted};
 })();
 
 const ostrel = {
@@ -437,7 +734,10 @@ var Module = {
   print: text => ostrelPage.print(text),
   printErr: text => { ostrelPage.print(text); console.warn(text); },
   onExit: status => ostrelPage.ended(status),
+  onAbort: what => ostrelPage.aborted(String(what)),
+  setStatus: text => ostrelPage.loadingStatus(text),
   onRuntimeInitialized: () => {
+    ostrelPage.loaded();
     ostrel.pointers = {vga: Module._web_frame_buffer(), text: Module._web_text_memory(), mode: Module._web_video_mode()};
     ostrel.version = UTF8ToString(Module._web_version());
     document.getElementById('version').textContent = 'Ostrel Life ' + ostrel.version;

@@ -35,22 +35,28 @@ void done(int status, const std::string& message, const std::vector<uint8_t>& by
     js_request_done(status, message.c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
-// The tool's own import, with its messages (less its name at their start).
-// It changes the library as another program would: the program's table
-// stays as the program read it (a picker may be showing it), and the
-// program's next act on an image finds that image again in the files.
-void import_pattern(const std::string& path) {
+// The tool's own import of one or more files (their names a line each), with
+// its messages in the order it gave them, less its name at their start. It
+// changes the library as another program would: the program's table stays
+// as the program read it (a picker may be showing it), and the program's
+// next act on an image finds that image again in the files.
+void import_patterns(const std::string& names) {
     ImportOptions options;
-    options.sources = {path};
-    std::ostringstream out, err;
+    std::istringstream lines(names);
+    for (std::string name; std::getline(lines, name);)
+        if (!name.empty()) options.sources.push_back(name);
+    std::ostringstream messages;
     const auto program_view = std::make_unique<LibraryView>();
     keep_library_view(program_view.get());
-    const int status = import_command(WEB_PROGRAM_DIRECTORY, options, out, err);
+    const int status = import_command(WEB_PROGRAM_DIRECTORY, options, messages, messages);
     restore_library_view(*program_view);
-    std::string message = status == TOOL_SUCCESS ? out.str() : err.str();
-    while (!message.empty() && message.back() == '\n') message.pop_back();
     const std::string tool = "ostrl115-lib: ";
-    if (message.compare(0, tool.size(), tool) == 0) message.erase(0, tool.size());
+    std::istringstream given(messages.str());
+    std::string message;
+    for (std::string line; std::getline(given, line);) {
+        if (line.compare(0, tool.size(), tool) == 0) line.erase(0, tool.size());
+        message += (message.empty() ? "" : "\n") + line;
+    }
     done(status, message);
 }
 
@@ -65,11 +71,12 @@ void check_library(const std::string& directory) {
 }  // namespace
 
 void carry_out_page_requests() {
-    char argument[1024];
+    // The names of a drop of many files.
+    static char argument[65536];
     for (;;) {
         const int kind = js_next_request(argument, sizeof argument);
         if (kind == REQUEST_NONE) return;
-        if (kind == REQUEST_IMPORT) import_pattern(argument);
+        if (kind == REQUEST_IMPORT) import_patterns(argument);
         else if (kind == REQUEST_CHECK_LIBRARY) check_library(argument);
         else if (kind == REQUEST_PACK_FIELD) done(0, "", pack_current_field());
         else done(1, "unknown request");

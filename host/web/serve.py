@@ -1,21 +1,59 @@
 # SPDX-License-Identifier: MIT
-"""Serves a folder on 127.0.0.1 and prints its address, for the web page.
+"""Serves the page's site folder on 127.0.0.1 and prints its address, as a
+static web host would: the precompressed .gz copy of a file to a browser that
+takes gzip, and every file revalidated on each visit (no-cache with an ETag),
+so a rebuilt page never meets an old .wasm in the browser's cache.
 
     python3 serve.py DIRECTORY [PORT]     (PORT 0: any free one)
 """
+import email.utils
 import functools
 import http.server
+import os
 import sys
+import urllib.parse
+
+TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
+         ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def end_headers(self):
-        # A rebuilt page must never meet an old .wasm in the browser's cache.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+    def send_head(self):
+        path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+        if path.endswith("/"):
+            path += "index.html"
+        relative = os.path.normpath(path.lstrip("/"))
+        if relative.startswith("..") or os.path.isabs(relative):
+            self.send_error(404)
+            return None
+        full = os.path.join(self.directory, relative)
+        if not os.path.isfile(full):
+            self.send_error(404)
+            return None
+        chosen, encoding = full, None
+        if os.path.isfile(full + ".gz") and "gzip" in self.headers.get("Accept-Encoding", ""):
+            chosen, encoding = full + ".gz", "gzip"
+        status = os.stat(chosen)
+        tag = f'"{status.st_size:x}-{status.st_mtime_ns:x}{"-gz" if encoding else ""}"'
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
+        file = open(chosen, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", TYPES.get(os.path.splitext(full)[1], "application/octet-stream"))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(status.st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(status.st_mtime, usegmt=True))
+        self.send_header("ETag", tag)
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        return file
 
     def log_message(self, format, *args):
         pass

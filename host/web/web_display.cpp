@@ -29,6 +29,14 @@ bool WebDisplay::frame_due() {
 
 double WebDisplay::ms_until_frame() const { return std::max(0.0, next_frame_ms_ - browser_now_ms()); }
 
+double WebDisplay::ms_until_blink() const {
+    constexpr double IDLE_MS = 250;
+    if (!is_text_mode(machine.video_mode) || start_ms_ < 0) return IDLE_MS;
+    const double elapsed = browser_now_ms() - start_ms_;
+    const double half = static_cast<double>(CURSOR_BLINK_HALF_MS);
+    return std::min(IDLE_MS, half - (elapsed - half * static_cast<double>(static_cast<uint64_t>(elapsed / half))));
+}
+
 bool WebDisplay::frame_due_at_pass() { return (++passes_ & 15) == 0 && frame_due(); }
 
 void WebDisplay::present() {

@@ -27,6 +27,9 @@ public:
     bool frame_due_at_pass();
     // How long until the next frame is due.
     double ms_until_frame() const;
+    // How long the screen may go undrawn while the program waits for a key:
+    // until the next blink phase on a text screen, else a quarter second.
+    double ms_until_blink() const;
     // Draws the screen if it changed since the last frame.
     void present();
 

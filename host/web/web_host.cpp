@@ -16,8 +16,6 @@ namespace {
 // A wait of the speed cap shorter than this goes on at once: timers are
 // not finer, and a pass late by less is no later than the next frame.
 constexpr double SHORTEST_SLEEP_MS = 1;
-// A blocking read waits for a page event this long at a time.
-constexpr double KEY_WAIT_MS = 10;
 
 std::vector<uint8_t> pending_shared_field;
 bool shared_field_pending = false;
@@ -57,9 +55,7 @@ void WebHost::frame_if_due(bool at_pass) {
 }
 
 void WebHost::service() {
-    // The program reaches the host at every input and mode switch, and file
-    // operations never call it: each change is whole when it gets here.
-    store_library_if_changed();
+    // The library is stored as each change gives back its lock.
     frame_if_due(true);
 }
 
@@ -80,11 +76,15 @@ void WebHost::pace_key_test() {
 }
 
 void WebHost::feed_keyboard(bool wait) {
+    // Waiting for a key: asleep until input comes or the screen may change
+    // by itself (a blink), then a frame; the sleep gave the browser its turn.
     while (wait && machine.keyboard.empty()) {
-        // A pattern the page imported meanwhile is stored too.
-        store_library_if_changed();
-        browser_sleep(KEY_WAIT_MS);
-        frame_if_due();
+        browser_sleep_until_input(std::max(display_.ms_until_blink(), SHORTEST_SLEEP_MS));
+        display_.present();
+        const double now = browser_now_ms();
+        capture_.offer(now);
+        if (now >= next_figures_ms_) update_figures(now);
+        carry_out_page_requests();
     }
 }
 

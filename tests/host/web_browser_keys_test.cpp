@@ -113,6 +113,50 @@ TEST(BrowserKeysHost, BrowserAndModifierKeysStayTheBrowsers) {
     EXPECT_TRUE(keyboard.key_down(key("KeyE", "Dead")).keystrokes.empty());
 }
 
+// The browser's own keys: neither a keystroke for the program nor kept from
+// the browser, while their neighbours stay the program's.
+struct BrowserOwnCase {
+    const char* what;
+    BrowserKeyEvent event;
+    bool browsers;
+};
+
+class BrowserOwnKeys : public ::testing::TestWithParam<BrowserOwnCase> {};
+
+TEST_P(BrowserOwnKeys, StayTheBrowsersOrReachTheProgram) {
+    BrowserKeyboard keyboard;
+    const BrowserKeyResult down = keyboard.key_down(GetParam().event);
+    EXPECT_EQ(down.keystrokes.empty() && down.action == KeyPress::Kind::Ignore, GetParam().browsers);
+    EXPECT_EQ(down.prevent_default, !GetParam().browsers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserOwnKeys,
+    ::testing::Values(BrowserOwnCase{"Tab", key("Tab", "Tab"), true},
+                      BrowserOwnCase{"Shift_Tab", shifted("Tab", "Tab"), true},
+                      BrowserOwnCase{"F5_reload", key("F5", "F5"), true},
+                      BrowserOwnCase{"Ctrl_R_reload", with_ctrl("KeyR", "r"), true},
+                      BrowserOwnCase{"Ctrl_L_address_bar", with_ctrl("KeyL", "l"), true},
+                      BrowserOwnCase{"F6_address_bar", key("F6", "F6"), true},
+                      BrowserOwnCase{"F11_full_screen", key("F11", "F11"), true},
+                      BrowserOwnCase{"F12_developer_tools", key("F12", "F12"), true},
+                      BrowserOwnCase{"Ctrl_Shift_I_developer_tools", event("KeyI", "I", "sc"), true},
+                      BrowserOwnCase{"Alt_Left_back", with_alt("ArrowLeft", "ArrowLeft"), true},
+                      BrowserOwnCase{"Alt_Right_forward", with_alt("ArrowRight", "ArrowRight"), true},
+                      BrowserOwnCase{"Ctrl_plus_zoom", event("Equal", "+", "sc"), true},
+                      BrowserOwnCase{"Ctrl_minus_zoom", with_ctrl("Minus", "-"), true},
+                      BrowserOwnCase{"Ctrl_0_zoom", with_ctrl("Digit0", "0"), true},
+                      BrowserOwnCase{"Ctrl_keypad_plus_zoom", with_ctrl("NumpadAdd", "+"), true},
+                      BrowserOwnCase{"r_is_restore", key("KeyR", "r"), false},
+                      BrowserOwnCase{"plus_grows_the_zoom", shifted("Equal", "+"), false},
+                      BrowserOwnCase{"Left_moves", key("ArrowLeft", "ArrowLeft"), false},
+                      BrowserOwnCase{"Ctrl_Left_is_a_pc_key", with_ctrl("ArrowLeft", "ArrowLeft"), false},
+                      BrowserOwnCase{"Ctrl_F5_screenshot", with_ctrl("F5", "F5"), false},
+                      BrowserOwnCase{"Ctrl_F11_slower", with_ctrl("F11", "F11"), false},
+                      BrowserOwnCase{"AltGr_0_types", alt_graph("Digit0", "}"), false},
+                      BrowserOwnCase{"Alt_G_glider", with_alt("KeyG", "g"), false}),
+    [](const ::testing::TestParamInfo<BrowserOwnCase>& param_info) { return std::string(param_info.param.what); });
+
 TEST(BrowserKeysHost, AModifierReleasedElsewhereIsNotHeld) {
     BrowserKeyboard keyboard;
     keyboard.key_down(with_ctrl("ControlLeft", "Control"));

@@ -217,7 +217,8 @@ class LibraryInTheBrowser(PageTest):
         with tempfile.TemporaryDirectory() as directory:
             dat, ndx = self.make_library(directory, ["pulsar.rle", "glider-fleet.rle"])
             page.driver.find_element("id", "upload").send_keys(dat + "\n" + ndx)
-            # The page starts again with the new library.
+            # The page asks before it replaces the library, then starts again with the new one.
+            page.accept_question()
             page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running" and
                           page.file("/ostrel/OSTRL.NDX") == read(ndx), "the page to start with the upload")
             page.driver.find_element("id", "download-dat").click()

@@ -15,16 +15,18 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WEB_BUILD = os.path.join(ROOT, "build-web")
+# What a web server is given: scripts/web puts exactly that here.
+SITE = os.path.join(WEB_BUILD, "site")
 # Every wait of a test ends by this many seconds, passed or failed.
 WAIT_SECONDS = 60
 
 
 class PageServer:
-    """build-web/ served on 127.0.0.1 by the page's own server, on a free port."""
+    """build-web/site/ served on 127.0.0.1 by the page's own server, on a free port."""
 
     def __init__(self):
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "host", "web", "serve.py"), WEB_BUILD, "0"],
+            ["/usr/bin/python3", os.path.join(ROOT, "host", "web", "serve.py"), SITE, "0"],
             stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
@@ -130,6 +132,18 @@ class Page:
             transfer.items.add(new File([arguments[1]], arguments[0]));
             document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
         """, name, text)
+
+    def accept_question(self):
+        """Says OK to the page's question (window.confirm)."""
+        self.wait_for(lambda: self.question_open(), "the page's question")
+        self.driver.switch_to.alert.accept()
+
+    def question_open(self):
+        try:
+            self.driver.switch_to.alert
+            return True
+        except Exception:
+            return False
 
     def message_after(self, count):
         """The first page message after the first `count` ones."""
