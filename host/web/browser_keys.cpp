@@ -77,15 +77,15 @@ bool is_character(const std::string& key) {
 // Keys the browser keeps for itself, which the program reads none of: Tab
 // moves the focus out of the screen, and reload, the address bar, full
 // screen, developer tools, history and zoom work as on any page. The
-// window's own Ctrl+F5, Ctrl+F11 and Ctrl+F12 stay the host's.
+// window's own Ctrl+F5, Ctrl+F6, Ctrl+F11 and Ctrl+F12 stay the host's.
 bool is_browser_key(SDL_Scancode scancode, const BrowserKeyEvent& event) {
     const bool ctrl = event.ctrl && !event.alt_graph;
     const bool alt = event.alt && !event.alt_graph;
     switch (scancode) {
     case SDL_SCANCODE_TAB:
-    case SDL_SCANCODE_F6:
         return true;
     case SDL_SCANCODE_F5:
+    case SDL_SCANCODE_F6:
     case SDL_SCANCODE_F11:
     case SDL_SCANCODE_F12:
         return !ctrl;

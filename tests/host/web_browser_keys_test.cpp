@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowserOwnCase{"Left_moves", key("ArrowLeft", "ArrowLeft"), false},
                       BrowserOwnCase{"Ctrl_Left_is_a_pc_key", with_ctrl("ArrowLeft", "ArrowLeft"), false},
                       BrowserOwnCase{"Ctrl_F5_screenshot", with_ctrl("F5", "F5"), false},
+                      BrowserOwnCase{"Ctrl_F6_capture", with_ctrl("F6", "F6"), false},
                       BrowserOwnCase{"Ctrl_F11_slower", with_ctrl("F11", "F11"), false},
                       BrowserOwnCase{"AltGr_0_types", alt_graph("Digit0", "}"), false},
                       BrowserOwnCase{"Alt_G_glider", with_alt("KeyG", "g"), false}),

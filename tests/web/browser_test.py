@@ -275,6 +275,7 @@ class LibraryInTheBrowser(PageTest):
                                check=True, capture_output=True, timeout=60)
             ndx = os.path.join(directory, "OSTRL.NDX")
             page.driver.find_element("id", "upload").send_keys(os.path.join(directory, "OSTRL.DAT") + "\n" + ndx)
+            page.accept_question()
             page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running" and
                           page.file("/ostrel/OSTRL.NDX") == read(ndx), "the page to start with the upload")
         page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
