@@ -43,7 +43,11 @@ void WebDisplay::present() {
     const double now = browser_now_ms();
     if (start_ms_ < 0) start_ms_ = now;
     const BlinkPhase phase = blink_phase_at(static_cast<uint64_t>(now - start_ms_));
-    if (!screen_changed(shown_, phase)) return;
+    if (!screen_changed(shown_, phase)) {
+        if (unchanged_frames_ < IDLE_FRAMES) ++unchanged_frames_;
+        return;
+    }
+    unchanged_frames_ = 0;
     if (is_text_mode(machine.video_mode)) render_text(font_, phase, frame_);
     else render_graphics(frame_);
     const size_t pixels = static_cast<size_t>(frame_.width) * static_cast<size_t>(frame_.height);

@@ -32,6 +32,8 @@ public:
     double ms_until_blink() const;
     // Draws the screen if it changed since the last frame.
     void present();
+    // The last frames (a tenth of a second's worth) found nothing new to draw.
+    bool idle() const { return unchanged_frames_ >= IDLE_FRAMES; }
 
 private:
     ConsoleFont font_;
@@ -40,6 +42,8 @@ private:
     double next_frame_ms_ = 0;
     uint32_t passes_ = 0;
     double start_ms_ = -1;
-    // What the last frame showed.
+    // What the last frame showed, and how many frames since showed the same.
     ShownScreen shown_;
+    static constexpr int IDLE_FRAMES = 6;
+    int unchanged_frames_ = 0;
 };

@@ -16,6 +16,8 @@ namespace {
 // A wait of the speed cap shorter than this goes on at once: timers are
 // not finer, and a pass late by less is no later than the next frame.
 constexpr double SHORTEST_SLEEP_MS = 1;
+// The longest sleep of passes on a screen that shows nothing new.
+constexpr double IDLE_SLEEP_MS = 100;
 
 std::vector<uint8_t> pending_shared_field;
 bool shared_field_pending = false;
@@ -62,17 +64,28 @@ void WebHost::service() {
 void WebHost::pace_key_test() {
     apply_shared_field();
     if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
-    // One sleep to the pass's slot, or to the next frame first; one clock
-    // reading a pass that goes on at once, as passes catching up do.
+    // Every wake of the page costs the unwinding of the program's stack, so
+    // the passes sleep to their slot (input ends the sleep at once) and the
+    // screen is drawn after it. While the screen has shown nothing new for a
+    // while (a paused field, a still life), a sleep goes on for up to
+    // IDLE_SLEEP_MS and the passes it owes then catch up back to back.
     uint64_t now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
-    for (;;) {
-        const double wait_ms = static_cast<double>(pacer_.wait_ns(now_ns)) / 1e6;
-        if (wait_ms < SHORTEST_SLEEP_MS) break;
-        browser_sleep(std::min(wait_ms, std::max(display_.ms_until_frame(), SHORTEST_SLEEP_MS)));
-        frame_if_due();
+    const double wait_ms = static_cast<double>(pacer_.wait_ns(now_ns)) / 1e6;
+    if (wait_ms >= SHORTEST_SLEEP_MS) {
+        const double sleep_ms = display_.idle() ? std::min(IDLE_SLEEP_MS, display_.ms_until_blink()) : wait_ms;
+        browser_sleep_until_input(std::max(sleep_ms, SHORTEST_SLEEP_MS));
+        if (display_.frame_due()) frame_after_sleep();
         now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     }
     pacer_.passed(now_ns);
+}
+
+void WebHost::frame_after_sleep() {
+    display_.present();
+    const double now = browser_now_ms();
+    capture_.offer(now);
+    if (now >= next_figures_ms_) update_figures(now);
+    carry_out_page_requests();
 }
 
 void WebHost::feed_keyboard(bool wait) {
@@ -80,11 +93,7 @@ void WebHost::feed_keyboard(bool wait) {
     // by itself (a blink), then a frame; the sleep gave the browser its turn.
     while (wait && machine.keyboard.empty()) {
         browser_sleep_until_input(std::max(display_.ms_until_blink(), SHORTEST_SLEEP_MS));
-        display_.present();
-        const double now = browser_now_ms();
-        capture_.offer(now);
-        if (now >= next_figures_ms_) update_figures(now);
-        carry_out_page_requests();
+        frame_after_sleep();
     }
 }
 

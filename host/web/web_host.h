@@ -63,6 +63,8 @@ private:
     // A frame, the page's requests and the browser's turn, when a frame is
     // due (checked at every 16th call when at_pass).
     void frame_if_due(bool at_pass = false);
+    // The same after a sleep, which gave the browser its turn already.
+    void frame_after_sleep();
     void take(const BrowserKeyResult& result);
     // The generation count, its rate and the speed setting in the page's title.
     void update_figures(double now_ms);
