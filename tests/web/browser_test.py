@@ -13,35 +13,23 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import ROOT, Page, PageServer  # noqa: E402
+from page_driver import MODE_GRAPHICS, MODE_TEXT, ROOT, PageTest, read  # noqa: E402
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BUILD = os.path.join(ROOT, "build")
 HEADLESS = os.path.join(BUILD, "ostrl115-headless")
 LIBRARY_TOOL = os.path.join(BUILD, "ostrl115-lib")
-MODE_TEXT = 0x02
-MODE_GRAPHICS = 0x13
 # The same run on both hosts: the calendar time (so the random seed), the
 # tick count and a virtual clock.
 RUN_OPTIONS = {"time": "1000000", "ticks": "0", "clock": "1"}
 
-server = None
-
-
 def setUpModule():
-    global server
-    server = PageServer()
+    PageTest.start_server()
 
 
 def tearDownModule():
-    server.stop()
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
+    PageTest.stop_server()
 
 
 def headless_run(script, program=()):
@@ -62,40 +50,6 @@ def headless_run(script, program=()):
         result = subprocess.run(command + ["--", *program], cwd=directory, capture_output=True, timeout=60)
         return (result.returncode, read(os.path.join(directory, "vga.bin")), read(os.path.join(directory, "text.bin")),
                 read(os.path.join(directory, "OSTRL.DAT")), read(os.path.join(directory, "OSTRL.NDX")))
-
-
-class PageTest(unittest.TestCase):
-    def new_page(self, **size):
-        page = Page(server, **size)
-        self.addCleanup(page.close)
-        return page
-
-    def start_interactive(self, page, query=None, fragment=""):
-        page.open(query, fragment)
-        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the program to start")
-        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
-        page.canvas().click()
-
-    def type_keys(self, page, *keys):
-        ActionChains(page.driver).send_keys_to_element(page.canvas(), *keys).perform()
-
-    def type_with(self, page, modifier, key):
-        ActionChains(page.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
-
-    def save_as_new_image(self, page, typing, echoed=None):
-        """S, F2, the name typed at the prompt, RETURN: back on the field."""
-        self.type_keys(page, "s")
-        self.wait_for_text(page, "<F2>-New file")
-        self.type_keys(page, Keys.F2)
-        self.wait_for_text(page, "Name of new image:")
-        self.type_keys(page, *typing)
-        if echoed:
-            self.wait_for_text(page, echoed)
-        self.type_keys(page, Keys.RETURN)
-        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
-
-    def wait_for_text(self, page, text):
-        page.wait_for(lambda: page.video_mode() == MODE_TEXT and text in page.screen_text(), repr(text) + " on screen")
 
 
 class SameScreensAsTheHeadlessHost(PageTest):

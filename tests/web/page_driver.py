@@ -6,11 +6,14 @@ import os
 import shutil
 import subprocess
 import tempfile
+import unittest
 import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.common.exceptions import JavascriptException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -150,3 +153,60 @@ class Page:
         self.wait_for(lambda: len(self.messages()) > count, "a message on the page")
         return self.messages()[count]
 
+
+
+MODE_TEXT = 0x02
+MODE_GRAPHICS = 0x13
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+class PageTest(unittest.TestCase):
+    """A test module's pages, served by one server for the whole module:
+    the module's setUpModule calls PageTest.start_server(), its
+    tearDownModule PageTest.stop_server()."""
+
+    server = None
+
+    @classmethod
+    def start_server(cls):
+        PageTest.server = PageServer()
+
+    @classmethod
+    def stop_server(cls):
+        PageTest.server.stop()
+
+    def new_page(self, **size):
+        page = Page(PageTest.server, **size)
+        self.addCleanup(page.close)
+        return page
+
+    def start_interactive(self, page, query=None, fragment=""):
+        page.open(query, fragment)
+        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the program to start")
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
+        page.canvas().click()
+
+    def type_keys(self, page, *keys):
+        ActionChains(page.driver).send_keys_to_element(page.canvas(), *keys).perform()
+
+    def type_with(self, page, modifier, key):
+        ActionChains(page.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def save_as_new_image(self, page, typing, echoed=None):
+        """S, F2, the name typed at the prompt, RETURN: back on the field."""
+        self.type_keys(page, "s")
+        self.wait_for_text(page, "<F2>-New file")
+        self.type_keys(page, Keys.F2)
+        self.wait_for_text(page, "Name of new image:")
+        self.type_keys(page, *typing)
+        if echoed:
+            self.wait_for_text(page, echoed)
+        self.type_keys(page, Keys.RETURN)
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
+
+    def wait_for_text(self, page, text):
+        page.wait_for(lambda: page.video_mode() == MODE_TEXT and text in page.screen_text(), repr(text) + " on screen")

@@ -17,59 +17,29 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import ROOT, SITE, Page, PageServer  # noqa: E402
+from page_driver import MODE_GRAPHICS, MODE_TEXT, ROOT, SITE, PageTest, read  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 LIBRARY_TOOL = os.path.join(ROOT, "build", "ostrl115-lib")
-MODE_TEXT = 0x02
-MODE_GRAPHICS = 0x13
 # What a refusal of bad input may take at most, the page running on.
 PROMPT_SECONDS = 5
 
-server = None
-
-
 def setUpModule():
-    global server
-    server = PageServer()
+    PageTest.start_server()
 
 
 def tearDownModule():
-    server.stop()
+    PageTest.stop_server()
 
 
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-class EdgeTest(unittest.TestCase):
-    def new_page(self, **size):
-        page = Page(server, **size)
-        self.addCleanup(page.close)
-        return page
-
+class EdgeTest(PageTest):
     def start(self, page, query=None, fragment=""):
-        page.open(query, fragment)
-        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the program to start")
-        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the program's field")
-        page.canvas().click()
-
-    def type_keys(self, page, *keys):
-        ActionChains(page.driver).send_keys_to_element(page.canvas(), *keys).perform()
-
-    def wait_for_text(self, page, text):
-        page.wait_for(lambda: page.video_mode() == MODE_TEXT and text in page.screen_text(), repr(text) + " on screen")
+        self.start_interactive(page, query, fragment)
 
     def save(self, page, name):
-        self.type_keys(page, "s")
-        self.wait_for_text(page, "<F2>-New file")
-        self.type_keys(page, Keys.F2)
-        self.wait_for_text(page, "Name of new image:")
-        self.type_keys(page, name, Keys.RETURN)
-        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
+        self.save_as_new_image(page, (name,))
 
     def picker_names(self, page):
         """The names the restore picker shows, then back to the field."""
