@@ -141,7 +141,12 @@ const ostrelPage = (() => {
   }
 
   // The window's title figures, in the tab's title and the line under the screen.
+  // Unchanged figures (a paused field) touch nothing: a new text would lay
+  // out, paint and composite the page again, twice a second, for nothing.
+  let shownFigures = null;
   function showFigures(title) {
+    if (title === shownFigures) return;
+    shownFigures = title;
     document.title = title;
     byId('figures').textContent = title.replace(/^Ostrel Life - /, '');
   }

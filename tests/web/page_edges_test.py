@@ -266,6 +266,39 @@ class Figures(EdgeTest):
                          title[len("Ostrel Life - "):])
 
 
+# Counts, from now on, what changes on the page: changes to its document
+# (text, elements, attributes, the title) and pictures put on its canvas.
+WATCH_CHANGES = """
+    window.pageChanges = {document: 0, frames: 0};
+    new MutationObserver(records => { pageChanges.document += records.length; })
+        .observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+        pageChanges.frames += 1;
+        return put.apply(this, rest);
+    };
+"""
+
+
+class Idle(EdgeTest):
+    def changes_over(self, page, seconds):
+        page.js("pageChanges.document = 0; pageChanges.frames = 0;")
+        time.sleep(seconds)
+        return page.js("return pageChanges")
+
+    def test_a_paused_page_changes_nothing_on_the_page(self):
+        page = self.new_page()
+        self.start(page)
+        page.js(WATCH_CHANGES)
+        running = self.changes_over(page, 1.5)
+        self.assertGreater(running["document"], 0, "the figures change while the field runs")
+        self.assertGreater(running["frames"], 0, "the field is drawn while it runs")
+        self.type_keys(page, "p")
+        page.wait_for(lambda: " - paused - " in page.js("return document.title"), "paused in the title")
+        time.sleep(1)  # the figures' last change after the pause
+        self.assertEqual(self.changes_over(page, 2), {"document": 0, "frames": 0})
+
+
 class SmallScreens(EdgeTest):
     def test_the_text_screens_are_never_drawn_smaller_than_they_read(self):
         page = self.new_page(width=800, height=600)
