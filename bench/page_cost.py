@@ -1,33 +1,51 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """What the web page costs to leave open, in headless Chromium: the CPU time
-of the renderer that runs the program, over a measured stretch, running at
-the default speed, paused (P), on a text screen (the help page) and in a
-hidden tab. bench/page-cost prints it beside the window's cost in the same
-run. Needs build-web/site/ (scripts/web). A benchmark: it asserts nothing.
+of the renderer that runs the program (and of all the browser's processes
+together), over a measured stretch, running at the default speed, paused
+(P), on a text screen (the help page) and in a hidden tab. With --window,
+the window (bench/window-cost, software renderer) is measured in the same
+state just before the page, so that whatever else the machine does weighs
+on both alike, and the page's renderer is given as a multiple of the
+window. Needs build-web/site/ (scripts/web), and build/ for --window.
+A benchmark: it asserts nothing.
 
-    bench/page_cost.py [--seconds N]
+    bench/page_cost.py [--seconds N] [--window]
 """
 import argparse
 import os
+import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
+BENCH = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(BENCH, "..", "tests", "web"))
 from page_driver import Page, PageServer  # noqa: E402
 from web_speed import cpu_ticks, descendants, is_renderer, TICKS_PER_SECOND  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
+# The page's states, and the window's case for the same state where it has one.
+STATES = (("running", "70:running"), ("paused", "70:paused"), ("help screen", "70:help"), ("hidden tab", None))
+# A state's first seconds are left out: hiding a tab sets off a burst of
+# the browser's own work (collecting, compacting) that is no cost of staying.
+SETTLE_SECONDS = 3
 
-def renderer_share(page, seconds):
-    processes = [pid for pid in descendants(page.driver.service.process.pid) if is_renderer(pid)]
+
+def shares(page, seconds):
+    """The renderer's and all the browser's processes' CPU over the stretch, each in cores."""
+    processes = descendants(page.driver.service.process.pid)
+    renderers = [pid for pid in processes if is_renderer(pid)]
     before = {pid: cpu_ticks(pid) for pid in processes}
+    started = time.monotonic()
     time.sleep(seconds)
-    return max(cpu_ticks(pid) - ticks for pid, ticks in before.items()) / TICKS_PER_SECOND / seconds
+    elapsed = time.monotonic() - started
+    used = {pid: cpu_ticks(pid) - ticks for pid, ticks in before.items()}
+    renderer = max(used[pid] for pid in renderers)
+    return renderer / TICKS_PER_SECOND / elapsed, sum(used.values()) / TICKS_PER_SECOND / elapsed
 
 
-def measure(server, state, seconds):
+def measure_page(server, state, seconds):
     page = Page(server)
     try:
         page.open()
@@ -41,21 +59,44 @@ def measure(server, state, seconds):
             ActionChains(page.driver).send_keys_to_element(canvas, "h").perform()
         elif state == "hidden tab":
             page.driver.switch_to.new_window("tab")
-        time.sleep(1)
-        return renderer_share(page, seconds)
+        time.sleep(SETTLE_SECONDS)
+        return shares(page, seconds)
     finally:
         page.close()
+
+
+def measure_window(case, seconds):
+    """The window's CPU share in one case of bench/window-cost, in cores."""
+    table = subprocess.run([os.path.join(BENCH, "window-cost"), "--seconds", str(seconds), "--renderers", "software",
+                            "--cases", case], check=True, capture_output=True, text=True).stdout
+    row = [line for line in table.splitlines() if line.startswith("| software")][-1]
+    return float(row.split("|")[4].strip().rstrip("%").strip()) / 100
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--window", action="store_true", help="the window beside the page, state by state")
     arguments = parser.parse_args()
+    print(f"{os.cpu_count()} cores; {arguments.seconds:g} s a state; load {os.getloadavg()[0]:.1f}")
+    if arguments.window:
+        print("| state       | window  | page renderer | page, all processes | renderer / window |")
+        print("|-------------|---------|---------------|---------------------|-------------------|")
+    else:
+        print("| state       | page renderer | page, all processes |")
+        print("|-------------|---------------|---------------------|")
     server = PageServer()
     try:
-        for state in ("running", "paused", "help screen", "hidden tab"):
-            share = measure(server, state, arguments.seconds)
-            print(f"page, {state}: renderer {share:.1%} of a core")
+        for state, window_case in STATES:
+            window = measure_window(window_case, arguments.seconds) if arguments.window and window_case else None
+            renderer, everything = measure_page(server, state, arguments.seconds)
+            row = f"| {state:11s} |"
+            if arguments.window:
+                row += f" {window:6.1%} |" if window is not None else "      - |"
+            row += f" {renderer:12.1%} | {everything:18.1%} |"
+            if arguments.window:
+                row += f" {renderer / window:16.1f}x |" if window else "                 - |"
+            print(row, flush=True)
     finally:
         server.stop()
 

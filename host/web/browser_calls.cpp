@@ -20,8 +20,10 @@ EM_ASYNC_JS(void, js_sleep, (double milliseconds), {
 
 EM_ASYNC_JS(void, js_sleep_until_input, (double milliseconds), { await ostrelPage.sleepUntilInput(milliseconds); });
 
-EM_JS(void, js_show_frame, (const uint8_t* rgba, int width, int height), {
-    ostrelPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(int, js_page_hidden, (), { return document.hidden ? 1 : 0; });
+
+EM_JS(void, js_show_frame_rows, (const uint8_t* rgba, int width, int height, int top, int rows), {
+    ostrelPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, rows);
 });
 
 EM_JS(void, js_show_speed, (const char* label), { ostrelPage.showSpeed(UTF8ToString(label)); });
@@ -55,7 +57,10 @@ void browser_yield() { js_yield(); }
 void browser_sleep(double milliseconds) { js_sleep(milliseconds); }
 void browser_sleep_until_input(double milliseconds) { js_sleep_until_input(milliseconds); }
 double browser_now_ms() { return emscripten_get_now(); }
-void browser_show_frame(const uint8_t* rgba, int width, int height) { js_show_frame(rgba, width, height); }
+bool browser_page_hidden() { return js_page_hidden() != 0; }
+void browser_show_frame_rows(const uint8_t* rgba, int width, int height, int top, int rows) {
+    js_show_frame_rows(rgba, width, height, top, rows);
+}
 void browser_show_speed(const std::string& label) { js_show_speed(label.c_str()); }
 void browser_show_figures(const std::string& title) { js_show_figures(title.c_str()); }
 void browser_note_keystroke(uint16_t keystroke) { js_note_keystroke(keystroke); }

@@ -17,8 +17,12 @@ void browser_sleep_until_input(double milliseconds);
 // Milliseconds of a monotonic clock.
 double browser_now_ms();
 
-// Shows width x height pixels of RGBA on the page's canvas.
-void browser_show_frame(const uint8_t* rgba, int width, int height);
+// The page's tab is hidden: nothing drawn would be seen.
+bool browser_page_hidden();
+// Shows rows [top, top + rows) of a width x height frame of RGBA on the
+// page's canvas; the rest of the canvas keeps what it shows (a canvas of
+// another size is drawn whole).
+void browser_show_frame_rows(const uint8_t* rgba, int width, int height, int top, int rows);
 // The speed setting's text on the page.
 void browser_show_speed(const std::string& label);
 // The page's title and the line under the screen: the figures the window's

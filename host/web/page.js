@@ -127,17 +127,21 @@ const ostrelPage = (() => {
     await resumeWhenRunning();
   }
 
-  // A hidden tab keeps the latest frame and draws it when it is shown again.
-  let frameWaiting = false;
-  function showFrame(rgba, width, height) {
+  // The program draws nothing while the tab is hidden, and again once it is
+  // shown. It sends the rows that changed (top, rows): putting only those is
+  // what keeps a blinking cursor cheap.
+  function showFrame(rgba, width, height, top, rows) {
     if (canvas.width !== width || canvas.height !== height || image === null) {
       canvas.width = width;
       canvas.height = height;
       image = context.createImageData(width, height);
+      top = 0;
+      rows = height;
     }
-    image.data.set(rgba);
-    frameWaiting = document.hidden;
-    if (!frameWaiting) context.putImageData(image, 0, 0);
+    const start = top * width * 4;
+    const end = (top + rows) * width * 4;
+    image.data.set(rgba.subarray(start, end), start);
+    context.putImageData(image, 0, 0, 0, top, width, rows);
   }
 
   // The window's title figures, in the tab's title and the line under the screen.
@@ -610,12 +614,7 @@ const ostrelPage = (() => {
       canvas.focus({preventScroll: true});
     };
     if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
-    document.addEventListener('visibilitychange', () => {
-      if (!document.hidden && frameWaiting && image !== null) {
-        frameWaiting = false;
-        context.putImageData(image, 0, 0);
-      }
-    });
+    document.addEventListener('visibilitychange', () => { if (!document.hidden) wakeProgram(); });
     document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
     document.addEventListener('drop', async event => {

@@ -37,7 +37,9 @@ public:
 
 private:
     ConsoleFont font_;
+    // The frame drawn now and the one before it, to find the rows that changed.
     RgbFrame frame_;
+    RgbFrame last_frame_;
     std::vector<uint8_t> rgba_;
     double next_frame_ms_ = 0;
     uint32_t passes_ = 0;

@@ -39,6 +39,7 @@ class PageServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class Page:

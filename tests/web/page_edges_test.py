@@ -299,6 +299,73 @@ class Idle(EdgeTest):
         self.assertEqual(self.changes_over(page, 2), {"document": 0, "frames": 0})
 
 
+    def test_a_hidden_tab_draws_nothing_and_shows_the_screen_as_it_is_when_shown(self):
+        page = self.new_page()
+        self.start(page)
+        page.js(WATCH_CHANGES)
+        page.js("""
+            window.hiddenTab = {seen: false, frames: 0, drawnBefore: 0};
+            document.addEventListener('visibilitychange', () => {
+                if (!document.hidden) return;
+                hiddenTab.seen = true;
+                hiddenTab.drawnBefore = pageChanges.frames;
+            });
+            const show = ostrelPage.showFrame;
+            ostrelPage.showFrame = (...rest) => {
+                if (document.hidden) hiddenTab.frames += 1;
+                return show(...rest);
+            };
+            // The field changes while the tab is hidden, then stops: only a
+            // drawing when the tab is shown again can bring the canvas up to date.
+            setTimeout(() => document.querySelector('#touch-keys button[data-key="p"]').click(), 500);
+        """)
+        first = page.driver.current_window_handle
+        page.driver.switch_to.new_window("tab")
+        time.sleep(2.5)
+        page.driver.close()
+        page.driver.switch_to.window(first)
+        self.assertEqual(page.js("return [hiddenTab.seen, hiddenTab.frames]"), [True, 0])
+        page.wait_for(lambda: page.js("return pageChanges.frames > hiddenTab.drawnBefore"), "the screen drawn again")
+        self.assertIn(" - paused - ", page.js("return document.title"))
+
+    def test_a_blinking_cursor_redraws_only_its_line_and_the_canvas_stays_whole(self):
+        page = self.new_page()
+        self.start(page)
+        page.js("""
+            window.puts = [];
+            const put = CanvasRenderingContext2D.prototype.putImageData;
+            CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+                puts.push(dirty.length ? dirty[3] : image.height);
+                return put.call(this, image, x, y, ...dirty);
+            };
+            // The whole frame as the program last sent it, to hold the canvas against.
+            const show = ostrelPage.showFrame;
+            ostrelPage.showFrame = (rgba, ...rest) => {
+                window.lastFrame = rgba.slice();
+                return show(rgba, ...rest);
+            };
+        """)
+        self.type_keys(page, "h")
+        page.wait_for(lambda: page.video_mode() == MODE_TEXT, "the help screen")
+        time.sleep(0.5)
+        page.js("puts.length = 0")
+        time.sleep(1)
+        heights = page.js("return puts")
+        self.assertGreater(len(heights), 3, "the cursor blinks")
+        self.assertLessEqual(max(heights), 16, "one line of text")
+        canvas_whole = """
+            const canvas = document.getElementById('screen');
+            const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            return shown.length == lastFrame.length && shown.every((value, i) => value == lastFrame[i]);
+        """
+        self.assertTrue(page.js(canvas_whole))
+        self.type_keys(page, Keys.ESCAPE)
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
+        self.type_keys(page, "p")
+        page.wait_for(lambda: " - paused - " in page.js("return document.title"), "paused in the title")
+        time.sleep(0.3)
+        self.assertTrue(page.js(canvas_whole))
+
 class SmallScreens(EdgeTest):
     def test_the_text_screens_are_never_drawn_smaller_than_they_read(self):
         page = self.new_page(width=800, height=600)
