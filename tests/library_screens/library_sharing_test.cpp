@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "library/file_io.h"
-#include "library/file_faults.h"
-#include "library/image_buffers.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
 #include "library_screens/save_restore.h"
@@ -27,7 +25,7 @@
 #include "state/settings.h"
 #include "tests/support/library_bytes.h"
 #include "tests/support/library_files_fixture.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/library_program_fixture.h"
 #include "tests/support/watching_host.h"
 #include "tools/library_check.h"
 #include "tools/library_tool.h"
@@ -98,38 +96,29 @@ public:
     }
 };
 
-class LibrarySharing : public ProgramFixture {
+class LibrarySharing : public LibraryProgramFixture {
 protected:
     SharingHost sharing;
-    std::vector<uint8_t> image_bytes = std::vector<uint8_t>(IMAGE_BUFFER_BYTES, 0);
-    std::vector<uint8_t> squish_bytes = std::vector<uint8_t>(SQUISH_B_BYTES, 0);
-    fs::path base, dir;
+    fs::path lib_dir;  // the library's, below the fixture's directory, beside the pattern file
     std::string acorn_file;
 
+    Host& keys_host() override { return sharing; }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        machine_reset(&sharing, DEFAULT_DOS_MEMORY, true);
-        set_video_mode(MODE_VGA_256);
-        image_buffer = image_bytes.data();
-        squish_b = squish_bytes.data();
-        char pattern[] = "/tmp/ostrl-sharing-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
-        dir = base / "lib";
-        fs::create_directory(dir);
-        acorn_file = (base / "acorn.rle").string();
+        LibraryProgramFixture::SetUp();
+        lib_dir = fs::path(dir) / "lib";
+        fs::create_directory(lib_dir);
+        acorn_file = (fs::path(dir) / "acorn.rle").string();
         std::ofstream(acorn_file) << "x = 7, y = 3, rule = B3/S23\nbo5b$3bo3b$2o2b3o!\n";
-        clear_file_fault();
         fresh_library();
     }
 
     // In file order glider, Blinker, block; the picker lists Blinker, block,
     // glider. The program has read its table, and its field holds FIELD.
     void fresh_library() {
-        write_library(dir.string(), {{"glider", stream_of_field(field_with(GLIDER))},
-                                     {"Blinker", stream_of_field(field_with(BLINKER))},
-                                     {"block", stream_of_field(field_with(BLOCK))}});
-        locate_library((dir / "ostrl115").c_str());
+        write_library(lib_dir.string(), {{"glider", stream_of_field(field_with(GLIDER))},
+                                         {"Blinker", stream_of_field(field_with(BLINKER))},
+                                         {"block", stream_of_field(field_with(BLOCK))}});
+        locate_library((lib_dir / "ostrl115").c_str());
         ASSERT_TRUE(load_index()) << library_error;
         std::fill(cells.begin(), cells.end(), CELL_DEAD);
         std::fill(vga_frame_buffer(), vga_frame_buffer() + FIELD_CELLS, uint8_t{0});
@@ -140,12 +129,7 @@ protected:
     }
     void TearDown() override {
         library_lock_wait_ms = 5000;
-        locate_library(nullptr);
-        std::error_code error;
-        fs::remove_all(base, error);
-        image_buffer = nullptr;
-        squish_b = nullptr;
-        ProgramFixture::TearDown();
+        LibraryProgramFixture::TearDown();
     }
 
     void keys(std::initializer_list<uint16_t> keystrokes, std::initializer_list<std::string> lines = {}) {
@@ -158,10 +142,10 @@ protected:
     static std::vector<uint8_t> field_of(const Cells& live) { return field_with(live); }
 
     void expect_sound() const {
-        const LibraryCheck check = check_library_files(dir);
+        const LibraryCheck check = check_library_files(lib_dir);
         EXPECT_TRUE(check.findings.empty()) << check.findings.front();
-        EXPECT_FALSE(fs::exists(dir / "apso.dat"));
-        EXPECT_FALSE(fs::exists(dir / "apso.ndx"));
+        EXPECT_FALSE(fs::exists(lib_dir / "apso.dat"));
+        EXPECT_FALSE(fs::exists(lib_dir / "apso.ndx"));
     }
 };
 
@@ -190,10 +174,10 @@ TEST_F(LibrarySharing, TheProgramsCommandsKeepWhatTheToolChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh_library();
-        ASSERT_EQ(tool_elsewhere(dir, {"import", acorn_file, "--name", "acorn"}), TOOL_SUCCESS);
-        ASSERT_EQ(tool_elsewhere(dir, {"delete", "block"}), TOOL_SUCCESS);
-        ASSERT_EQ(tool_elsewhere(dir, {"rename", "glider", "gliderX"}), TOOL_SUCCESS);
-        Library expected = library_in(dir);
+        ASSERT_EQ(tool_elsewhere(lib_dir, {"import", acorn_file, "--name", "acorn"}), TOOL_SUCCESS);
+        ASSERT_EQ(tool_elsewhere(lib_dir, {"delete", "block"}), TOOL_SUCCESS);
+        ASSERT_EQ(tool_elsewhere(lib_dir, {"rename", "glider", "gliderX"}), TOOL_SUCCESS);
+        Library expected = library_in(lib_dir);
         ASSERT_EQ(expected.size(), 3u);
         const Bytes acorn = expected["acorn"];
         c.intent(expected);
@@ -201,7 +185,7 @@ TEST_F(LibrarySharing, TheProgramsCommandsKeepWhatTheToolChanged) {
         sharing.lines.assign(c.lines.begin(), c.lines.end());
         sharing.waited_on.clear();
         c.command();
-        expect_library(dir, expected);
+        expect_library(lib_dir, expected);
         expect_sound();
         // The picker listed the library as the tool left it: Blinker, acorn, gliderX.
         ASSERT_FALSE(sharing.waited_on.empty());
@@ -241,14 +225,14 @@ TEST_F(LibrarySharing, TheNextImageIdleActionShowsTheLibraryAsItNowIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh_library();
-        for (const std::vector<std::string>& run : c.tool_runs) ASSERT_EQ(tool_elsewhere(dir, run), TOOL_SUCCESS);
-        const Library library = library_in(dir);
+        for (const std::vector<std::string>& run : c.tool_runs) ASSERT_EQ(tool_elsewhere(lib_dir, run), TOOL_SUCCESS);
+        const Library library = library_in(lib_dir);
         ASSERT_EQ(library.count(c.shown), 1u);
         next_idle_image = c.position;
         idle_action();
         EXPECT_TRUE(stream_of_field(field()) == library.at(c.shown)) << "the field is not " << c.shown;
         EXPECT_EQ(next_idle_image, c.next);
-        expect_library(dir, library);
+        expect_library(lib_dir, library);
     }
 }
 
@@ -285,14 +269,14 @@ TEST_F(LibrarySharing, AChoiceMadeBeforeAnotherProcessChangedTheLibrary) {
         fresh_library();
         Library expected;
         sharing.before_key[1] = [&] {
-            ASSERT_EQ(tool_elsewhere(dir, c.tool), TOOL_SUCCESS);
-            expected = library_in(dir);
+            ASSERT_EQ(tool_elsewhere(lib_dir, c.tool), TOOL_SUCCESS);
+            expected = library_in(lib_dir);
         };
         sharing.keystrokes.assign(c.keys.begin(), c.keys.end());
         sharing.lines.assign(c.lines.begin(), c.lines.end());
         c.command();
         c.intent(expected);
-        expect_library(dir, expected);
+        expect_library(lib_dir, expected);
         expect_sound();
         if (c.shown != nullptr)
             EXPECT_TRUE(sharing.showed(c.shown));
@@ -306,14 +290,14 @@ TEST_F(LibrarySharing, AChoiceMadeBeforeAnotherProcessChangedTheLibrary) {
 // Another process holds the library's lock: a change waits for it, and
 // gives up after the wait with a message, changing nothing.
 TEST_F(LibrarySharing, AChangeWaitsForTheLockAndGivesUpWithAMessage) {
-    const Library before = library_in(dir);
+    const Library before = library_in(lib_dir);
     int to_test[2], to_holder[2];
     ASSERT_EQ(pipe(to_test), 0);
     ASSERT_EQ(pipe(to_holder), 0);
     std::fflush(nullptr);
     const pid_t holder = fork();
     if (holder == 0) {
-        const int fd = directory_lock(dir.c_str(), 0);
+        const int fd = directory_lock(lib_dir.c_str(), 0);
         const char held = fd >= 0 ? 'y' : 'n';
         if (write(to_test[1], &held, 1) != 1) _exit(1);
         char done = 0;
@@ -329,12 +313,12 @@ TEST_F(LibrarySharing, AChangeWaitsForTheLockAndGivesUpWithAMessage) {
     keys({F2, KEY_X}, {"new one"});
     save_command();
     EXPECT_TRUE(sharing.showed("Could not save: the library is in use by another program; try again"));
-    expect_library(dir, before);
+    expect_library(lib_dir, before);
     std::ostringstream out, err;
-    EXPECT_EQ(run_library_tool((dir / "ostrl115-lib").string(), {"import", acorn_file}, out, err), TOOL_FAILURE);
+    EXPECT_EQ(run_library_tool((lib_dir / "ostrl115-lib").string(), {"import", acorn_file}, out, err), TOOL_FAILURE);
     EXPECT_EQ(err.str(), "ostrl115-lib: the library is in use by another program; try again; nothing was changed\n");
-    expect_library(dir, before);
-    locate_library((dir / "ostrl115").c_str());
+    expect_library(lib_dir, before);
+    locate_library((lib_dir / "ostrl115").c_str());
 
     // Once the other process is done, the same change goes through.
     const char done = 'x';
@@ -345,7 +329,7 @@ TEST_F(LibrarySharing, AChangeWaitsForTheLockAndGivesUpWithAMessage) {
     keys({F2}, {"new one"});
     save_command();
     EXPECT_FALSE(sharing.showed("Could not"));
-    EXPECT_EQ(library_in(dir).size(), 4u);
+    EXPECT_EQ(library_in(lib_dir).size(), 4u);
 }
 
 // A full library of 255 images: the first, a middle and the last one can each
@@ -363,7 +347,7 @@ TEST_F(LibrarySharing, EveryImageOfAFullLibraryCanBeChosen) {
         const std::string name = images[static_cast<size_t>(chosen)].name;
         std::vector<uint16_t> to_it(static_cast<size_t>(chosen), RIGHT);
         auto run = [&](void (*command)(), uint16_t key, std::initializer_list<std::string> lines) {
-            write_library(dir.string(), images);
+            write_library(lib_dir.string(), images);
             ASSERT_TRUE(load_index()) << library_error;
             std::fill(cells.begin(), cells.end(), CELL_DEAD);
             place({{50, 50}, {51, 50}, {52, 50}});
@@ -379,22 +363,22 @@ TEST_F(LibrarySharing, EveryImageOfAFullLibraryCanBeChosen) {
 
         run(restore_command, RETURN, {});
         EXPECT_TRUE(field() == field_of({{chosen, 7}}));
-        expect_library(dir, all);
+        expect_library(lib_dir, all);
 
         run(save_command, RETURN, {});
         Library saved_over = all;
         saved_over[name] = field_stream;
-        expect_library(dir, saved_over);
+        expect_library(lib_dir, saved_over);
 
         run(restore_command, KEY_D, {});
         Library deleted = all;
         deleted.erase(name);
-        expect_library(dir, deleted);
+        expect_library(lib_dir, deleted);
 
         run(restore_command, KEY_R, {"renamed"});
         Library renamed = deleted;
         renamed["renamed"] = all[name];
-        expect_library(dir, renamed);
+        expect_library(lib_dir, renamed);
         expect_sound();
     }
 }
