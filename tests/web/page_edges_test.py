@@ -267,15 +267,18 @@ class Figures(EdgeTest):
 
 
 # Counts, from now on, what changes on the page: changes to its document
-# (text, elements, attributes, the title) and pictures put on its canvas.
+# (text, elements, attributes, the title) and pictures put on its canvas,
+# with the height in rows of each put (putHeights).
 WATCH_CHANGES = """
     window.pageChanges = {document: 0, frames: 0};
+    window.putHeights = [];
     new MutationObserver(records => { pageChanges.document += records.length; })
         .observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
     const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+    CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
         pageChanges.frames += 1;
-        return put.apply(this, rest);
+        putHeights.push(dirty.length ? dirty[3] : image.height);
+        return put.call(this, image, x, y, ...dirty);
     };
 """
 
@@ -331,13 +334,8 @@ class Idle(EdgeTest):
     def test_a_blinking_cursor_redraws_only_its_line_and_the_canvas_stays_whole(self):
         page = self.new_page()
         self.start(page)
+        page.js(WATCH_CHANGES)
         page.js("""
-            window.puts = [];
-            const put = CanvasRenderingContext2D.prototype.putImageData;
-            CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
-                puts.push(dirty.length ? dirty[3] : image.height);
-                return put.call(this, image, x, y, ...dirty);
-            };
             // The whole frame as the program last sent it, to hold the canvas against.
             const show = ostrelPage.showFrame;
             ostrelPage.showFrame = (rgba, ...rest) => {
@@ -348,9 +346,9 @@ class Idle(EdgeTest):
         self.type_keys(page, "h")
         page.wait_for(lambda: page.video_mode() == MODE_TEXT, "the help screen")
         time.sleep(0.5)
-        page.js("puts.length = 0")
+        page.js("putHeights.length = 0")
         time.sleep(1)
-        heights = page.js("return puts")
+        heights = page.js("return putHeights")
         self.assertGreater(len(heights), 3, "the cursor blinks")
         self.assertLessEqual(max(heights), 16, "one line of text")
         canvas_whole = """
