@@ -12,6 +12,7 @@
 #include "host/start/headless_options.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
+#include "host/web/page_recording.h"
 #include "host/web/run_link.h"
 #include "host/web/script_host.h"
 #include "host/web/web_host.h"
@@ -85,6 +86,7 @@ int run_interactive(int argc, char** argv, ConsoleFont font, std::vector<ScriptI
     if (run_link != nullptr)
         return play_run_link(std::move(*run_link), arguments, options.speed, options.speed_given, options.mouse,
                              std::move(font));
+    if (page_records()) return record_session(arguments, options.speed, options.mouse, std::move(font));
     WebHost host(std::move(font), options.speed, options.mouse);
     machine_reset(&host, DEFAULT_DOS_MEMORY, options.mouse);
     show_dos_prompt(arguments);
@@ -102,10 +104,10 @@ int main(int argc, char** argv) {
     // However the run ends (a script's end exits from inside the host).
     std::atexit(present_final_screen);
     // Tests run on a private copy of the starter library; people on theirs,
-    // except in a run link or an embed.
+    // except in a run link, a recorded session or an embed.
     std::vector<ScriptItem> run_link;
     const bool replaying = !scripted && take_run_link(run_link);
-    open_web_library(!scripted && !replaying && page_keeps_library());
+    open_web_library(!scripted && !replaying && !page_records() && page_keeps_library());
     take_shared_field();
     const int status = scripted ? run_scripted(argc, argv, std::move(font))
                                 : run_interactive(argc, argv, std::move(font), replaying ? &run_link : nullptr);

@@ -5,6 +5,11 @@
 //              page plays it as the window's --replay does, at its recorded
 //              pace (?speed=N|max: at that speed), and any key takes over.
 //
+//   ?record    the program from its start on the starter library in memory,
+//              recorded (the Record button), until End recording; Share run
+//              as link then gives its link.
+//
+// window.ostrel.recording: 'none', 'running' or 'ended'.
 // window.ostrel.replay, for tests: {state: 'none' | 'playing' | 'ended',
 // whole (the recording played to its end), why, frame and text (the frame
 // buffer and text memory at the moment the replay ended)}.
@@ -107,9 +112,72 @@ const ostrelRun = (() => {
     box.hidden = false;
   }
 
+  // The Record button starts the program again from its start on the
+  // starter library in memory (?record), so that the run replays the same
+  // wherever its link is opened; pressed again, it ends the recording.
+  let recording = 'none';  // 'running' or 'ended' once the page records
+  let recordingPath = null;
+
+  function recordingStarted() {
+    recording = 'running';
+    ostrel.recording = 'running';
+    byId('record').textContent = 'End recording';
+    say('Recording the session from the program\'s start, on the starter library in memory: ' +
+        'End recording ends it, Share run as link then gives its link.');
+  }
+
+  function recordingEnded(path) {
+    recording = 'ended';
+    ostrel.recording = 'ended';
+    recordingPath = path;
+    byId('record').textContent = 'Record';
+    say('The recording has ended: Share run as link gives its link.');
+  }
+
+  function record() {
+    if (recording === 'running') return Module._web_end_recording();
+    if (!window.confirm('Start the program again, on the starter library, and record the session until ' +
+                        'End recording? Your library stays as it is.'))
+      return;
+    location.href = pageAddress() + '?record';
+  }
+
+  async function shareRun() {
+    if (recording === 'running') Module._web_end_recording();
+    if (recording !== 'ended')
+      return say('There is no run to share yet: Record starts a recording, End recording ends it.');
+    const packed = await deflate(FS.readFile(recordingPath));
+    const link = pageAddress() + '#run=' + base64url(packed);
+    if (link.length > LONGEST_RUN_LINK)
+      return say('This run makes a link of ' + link.length + ' characters, more than the ' + LONGEST_RUN_LINK +
+                 ' a run link may have (what forum posts and chat messages keep whole): record a shorter run.');
+    const box = byId('share-link');
+    box.value = link;
+    box.hidden = false;
+    box.select();
+    showSnippet(link);
+    try {
+      await navigator.clipboard.writeText(link);
+      say('A link to this run is on the clipboard (and below).');
+    } catch (error) {
+      say('A link to this run is below: copy it from there.');
+    }
+  }
+
+  function byId(id) { return document.getElementById(id) || document.createElement('span'); }
+
+  function wire() {
+    const canvas = document.getElementById('screen');
+    byId('record').onclick = () => { record(); canvas.focus(); };
+    byId('share-run').onclick = () => shareRun().then(() => canvas.focus());
+  }
+
   return {base64url, deflate, runLink, refused, started, ended, embedSnippet, showSnippet, pageAddress,
-          LONGEST_RUN_LINK};
+          recordingStarted, recordingEnded, wire, LONGEST_RUN_LINK};
 })();
+
+ostrelRun.wire();
+ostrel.recording = 'none';
 
 ostrel.replay = {state: 'none'};
 // A run link pasted into a tab that shows the page already changes only the

@@ -18,6 +18,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(__file__))
 from page_driver import MODE_GRAPHICS, ROOT, PageTest, read  # noqa: E402
 
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
 BUILD = os.path.join(ROOT, "build")
 HEADLESS = os.path.join(BUILD, "ostrl115-headless")
 # A person's session in the window (ostrl115 --record), ended by Ctrl+F9.
@@ -192,6 +194,51 @@ class RunLinks(PageTest):
                 "The run stopped here (the link, script line 2: the program waits for a key and never takes "
                 "'line NAME'): the program is yours."])
             self.assertEqual(page.js("return ostrel.status"), "running")
+
+
+class PageRecordings(PageTest):
+    def test_a_session_recorded_in_the_page_plays_from_its_link_as_the_headless_host_replays_it(self):
+        page = self.new_page()
+        self.start_interactive(page)
+        stored = page.file("/ostrel/OSTRL.NDX")
+        page.driver.find_element("id", "record").click()
+        page.accept_question()
+        page.wait_for(lambda: page.js("return ostrel.recording") == "running", "the recording to start")
+        page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field")
+        page.canvas().click()
+        # Paused, cells drawn in edit mode, a zoom, a name typed at the save prompt.
+        self.type_keys(page, "p", "e", Keys.RIGHT, Keys.RIGHT, Keys.SPACE, "d", Keys.RIGHT, Keys.DOWN, "u",
+                       Keys.RETURN, "z", "+", Keys.RIGHT, "z")
+        self.save_as_new_image(page, ("Paged",), "Paged")
+        page.driver.find_element("id", "record").click()
+        page.wait_for(lambda: page.js("return ostrel.recording") == "ended", "the recording to end")
+        recorded = page.frame_buffer()
+        page.driver.find_element("id", "share-run").click()
+        page.wait_for(lambda: page.js("return document.getElementById('share-link').value") != "", "the link")
+        link = page.js("return document.getElementById('share-link').value")
+        self.assertIn("<iframe src=\"" + page.server.address + "embed.html#run=",
+                      page.js("return document.getElementById('embed-snippet').value"))
+
+        fragment = link[link.index("#"):]
+        packed = base64.urlsafe_b64decode(fragment[5:] + "=" * (-len(fragment[5:]) % 4))
+        with tempfile.NamedTemporaryFile("wb", suffix=".rec") as recording:
+            recording.write(zlib.decompress(packed))
+            recording.flush()
+            status, frame, _, index = headless_replay(recording.name)
+        self.assertEqual(status, 3)
+        self.assertEqual(frame, recorded)
+        self.assertIn(b"Paged", index)
+
+        opener = self.new_page()
+        opener.open({"speed": "max"}, fragment)
+        opener.wait_for(lambda: opener.js("return ostrel.replay.state") == "ended", "the end of the replay")
+        self.assertTrue(opener.js("return ostrel.replay.whole"))
+        self.assertEqual(bytes(opener.js("return ostrel.replay.frame")), recorded)
+
+        # The recorded session ran on a library in memory.
+        page.open()
+        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the page to start")
+        self.assertEqual(page.file("/ostrel/OSTRL.NDX"), stored)
 
 
 if __name__ == "__main__":
