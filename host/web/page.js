@@ -710,7 +710,7 @@ const ostrelPage = (() => {
     output.textContent += text + '\n';
   }
 
-  return {nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
+  return {request, nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
           showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
           captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loaded, noWebAssembly, aborted};
 })();
