@@ -45,6 +45,9 @@ class EdgeTest(PageTest):
         """The names the restore picker shows, then back to the field."""
         self.type_keys(page, "r")
         self.wait_for_text(page, "<RETURN>-Select")
+        # The legend comes before the list, which waits for the library read
+        # afresh under the browser's lock: the starter's first image shows it drawn.
+        self.wait_for_text(page, "Acorn")
         text = page.screen_text()
         self.type_keys(page, Keys.ESCAPE)
         page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")

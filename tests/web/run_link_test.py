@@ -138,8 +138,7 @@ class RunLinks(PageTest):
     def test_the_embed_plays_the_link_and_leaves_the_stored_library_alone(self):
         page = self.new_page()
         # A first visit stores the starter library in the browser.
-        page.open()
-        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the page to start")
+        self.start_interactive(page)
         stored = page.file("/ostrel/OSTRL.NDX")
         self.embed(page, self.link[self.link.index("#"):])
         self.assert_played_whole(page)
@@ -147,8 +146,7 @@ class RunLinks(PageTest):
         self.assertEqual(page.driver.find_element("id", "open-page").get_attribute("href"),
                          page.js("return location.href").replace("embed.html", "index.html"))
         page.driver.switch_to.default_content()
-        page.open()
-        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the page to start")
+        self.start_interactive(page)
         self.assertEqual(page.file("/ostrel/OSTRL.NDX"), stored)
 
     def test_a_click_holds_the_embed_and_the_next_lets_it_go_on(self):
@@ -236,8 +234,7 @@ class PageRecordings(PageTest):
         self.assertEqual(bytes(opener.js("return ostrel.replay.frame")), recorded)
 
         # The recorded session ran on a library in memory.
-        page.open()
-        page.wait_for(lambda: page.js("return ostrel.status") == "running", "the page to start")
+        self.start_interactive(page)
         self.assertEqual(page.file("/ostrel/OSTRL.NDX"), stored)
 
 
