@@ -34,8 +34,11 @@ int main(int argc, char** argv) {
         std::string text;
         std::string link;
         const std::string site = options.link_site.empty() ? DEFAULT_RUN_LINK_SITE : options.link_site;
-        if (!read_whole_file(options.link_path, LARGEST_SCRIPT_BYTES, text, error) ||
-            !make_run_link(text, site, link, error)) {
+        if (!read_whole_file(options.link_path, LARGEST_SCRIPT_BYTES, text, error)) {
+            std::fprintf(stderr, "ostrl115-headless: cannot read %s: %s\n", options.link_path.c_str(), error.c_str());
+            return STATUS_HOST_ERROR;
+        }
+        if (!make_run_link(text, site, link, error)) {
             std::fprintf(stderr, "ostrl115-headless: %s: %s\n", options.link_path.c_str(), error.c_str());
             return STATUS_HOST_ERROR;
         }

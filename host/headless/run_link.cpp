@@ -61,7 +61,7 @@ bool make_run_link(const std::string& text, const std::string& site, std::string
     if (link.size() <= LONGEST_RUN_LINK) return true;
     error = "the link would be " + std::to_string(link.size()) + " characters, more than the " +
             std::to_string(LONGEST_RUN_LINK) +
-            " that every browser opens and that chat and forum posts keep whole; a shorter recording fits";
+            " a run link may have (what forum posts and chat messages keep whole); a shorter recording fits";
     link.clear();
     return false;
 }
