@@ -19,7 +19,7 @@ function(ostrel_installed_executable name source library)
   install(TARGETS ${name}-installed RUNTIME DESTINATION ${OSTREL_INSTALL_BINDIR})
 endfunction()
 ostrel_installed_executable(ostrl115 host/sdl/main.cpp ostrl-sdl)
-ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-start)
+ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-headless)
 ostrel_installed_executable(ostrl115-lib tools/lib_main.cpp ostrl-tools)
 
 set(STAGED_FILES)

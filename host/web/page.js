@@ -12,6 +12,7 @@
 //                         starter library in memory, so the stored one stays as it is.
 //   ?manual               nothing starts until ostrel.run({...}) is called
 //   #field=...            start on the field of a shared link
+//   #run=...              play the run of a shared link (run_link.js)
 //
 // window.ostrel, for tests and the curious:
 //   ostrel.run({script, time, ticks, clock, dosMemory, noMouse, speed, program})
@@ -53,7 +54,9 @@ const ostrelPage = (() => {
   const pendingTurns = [];
   channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
 
-  const byId = id => document.getElementById(id);
+  // The embed (embed.html) shows only the screen: what it lacks of the
+  // page's elements is none of its business.
+  const byId = id => document.getElementById(id) || document.createElement('span');
 
   // A call into the host's exports while the program waits for the browser
   // (emscripten's ccall takes any call made then for an asynchronous one and
@@ -339,6 +342,7 @@ const ostrelPage = (() => {
     box.value = link;
     box.hidden = false;
     box.select();
+    ostrelRun.showSnippet(link);
     try {
       await navigator.clipboard.writeText(link);
       showMessage('A link to this field is on the clipboard (and below).');
@@ -706,7 +710,7 @@ const ostrelPage = (() => {
     output.textContent += text + '\n';
   }
 
-  return {nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
+  return {request, nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
           showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
           captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loaded, noWebAssembly, aborted};
 })();
