@@ -54,6 +54,7 @@ const ostrelPage = (() => {
   channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
 
   const byId = id => document.getElementById(id);
+  byId('restart-button').onclick = () => location.reload();
 
   // A call into the host's exports while the program waits for the browser
   // (emscripten's ccall takes any call made then for an asynchronous one and
@@ -149,7 +150,7 @@ const ostrelPage = (() => {
   // out, paint and composite the page again, twice a second, for nothing.
   let shownFigures = null;
   function showFigures(title) {
-    if (title === shownFigures) return;
+    if (title === shownFigures || ostrel.status === 'ended') return;
     shownFigures = title;
     document.title = title;
     byId('figures').textContent = title.replace(/^Ostrel Life - /, '');
@@ -519,8 +520,7 @@ const ostrelPage = (() => {
   }
 
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else byId('screen-box').requestFullscreen().catch(() => {});
+    ostrelLayout.toggleFullscreen();
     canvas.focus();
   }
 
@@ -535,12 +535,13 @@ const ostrelPage = (() => {
     if (key.length > 1) return key;  // ArrowUp, Home, PageDown...
     return 'Backquote';
   }
-  function pressKey(key) {
+  // `held`: 2 with Ctrl, 4 with Alt, as modifiers() gives them.
+  function pressKey(key, held = 0) {
     if (ostrel.status !== 'running') return;
     const shift = (key.length === 1 && key !== key.toLowerCase()) || SHIFTED.includes(key);
     const code = codeOfKey(key);
-    callC('web_key', 1, code, key, shift ? 1 : 0);
-    callC('web_key', 0, code, key, shift ? 1 : 0);
+    callC('web_key', 1, code, key, (shift ? 1 : 0) | held);
+    callC('web_key', 0, code, key, (shift ? 1 : 0) | held);
     wakeProgram();
   }
 
@@ -601,11 +602,11 @@ const ostrelPage = (() => {
       event.target.value = '';
       canvas.focus();
     };
-    byId('restart-button').onclick = () => location.reload();
     for (const key of document.querySelectorAll('#touch-keys button[data-key]')) {
       // Pressed without taking the focus, so the next key goes on.
       key.addEventListener('pointerdown', event => event.preventDefault());
-      key.onclick = () => { pressKey(key.dataset.key); canvas.focus({preventScroll: true}); };
+      const held = ('ctrl' in key.dataset ? 2 : 0) | ('alt' in key.dataset ? 4 : 0);
+      key.onclick = () => { pressKey(key.dataset.key, held); canvas.focus({preventScroll: true}); };
     }
     byId('type-name').onclick = () => {
       for (const character of byId('typed-name').value) pressKey(character);
@@ -613,7 +614,6 @@ const ostrelPage = (() => {
       byId('typed-name').value = '';
       canvas.focus({preventScroll: true});
     };
-    if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
     document.addEventListener('visibilitychange', () => { if (!document.hidden) wakeProgram(); });
     document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
@@ -626,35 +626,107 @@ const ostrelPage = (() => {
     showRememberedMessage();
   }
 
-  // Loading: emscripten reports the download of the program and its data.
+  // The start and the end, said over the screen, where the visitor looks.
+  // While the program loads, its buttons wait for it (they are disabled).
+  const PROGRAM_BUTTONS = '#controls button, #touch-keys button';
+  function enableButtons(enabled) {
+    for (const button of document.querySelectorAll(PROGRAM_BUTTONS)) button.disabled = !enabled;
+  }
+
+  // Loading: the bytes received of the program (index.wasm) and its data
+  // (index.data), counted as they arrive.
+  const downloads = new Map();
+  function loadingProgress(name, received, total) {
+    downloads.set(name, {received, total});
+    let all = 0, whole = 0, known = true;
+    for (const download of downloads.values()) {
+      all += download.received;
+      if (download.total) whole += download.total;
+      else known = false;
+    }
+    const bar = byId('loading-progress');
+    const kilobytes = bytes => Math.round(bytes / 1024).toLocaleString('en') + ' KB';
+    if (known && whole >= all) {
+      bar.max = whole;
+      bar.value = all;
+      byId('loading-text').textContent = 'Loading the program: ' + kilobytes(all) + ' of ' + kilobytes(whole) + '\u2026';
+    } else {
+      bar.removeAttribute('value');
+      byId('loading-text').textContent = 'Loading the program: ' + kilobytes(all) + ' received\u2026';
+    }
+  }
+
+  // emscripten reports its data file's download; its other words are not the visitor's.
   function loadingStatus(text) {
     const progress = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-    const bar = byId('loading-progress');
-    if (progress) {
-      bar.max = Number(progress[2]);
-      bar.value = Number(progress[1]);
-    }
-    if (text) byId('loading-text').textContent = text.replace(/\s*\(.*\)$/, '') + '\u2026';
+    if (progress) loadingProgress('index.data', Number(progress[1]), Number(progress[2]));
+  }
+
+  // The program's own download (index.wasm) is counted through fetch, the
+  // one way emscripten takes it. A server that compresses it sends no length
+  // of what arrives unpacked: the site's index.html carries it (scripts/web).
+  function countProgramDownload() {
+    const fetchFile = window.fetch;
+    window.fetch = async (address, ...rest) => {
+      const response = await fetchFile(address, ...rest);
+      if (!String(address).endsWith('.wasm') || !response.body) return response;
+      window.fetch = fetchFile;
+      const length = Number(response.headers.get('Content-Length'));
+      const total = !response.headers.get('Content-Encoding') && length > 0 ? length
+                                                                           : Number(byId('loading').dataset.wasmBytes);
+      let received = 0;
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+          received += chunk.length;
+          loadingProgress('index.wasm', received, total || 0);
+          controller.enqueue(chunk);
+        },
+      }));
+      return new Response(counted, {status: response.status, statusText: response.statusText,
+                                    headers: response.headers});
+    };
+  }
+
+  function loading() {
+    byId('loading').hidden = false;
+    enableButtons(false);
+    countProgramDownload();
   }
 
   function loaded() { byId('loading').hidden = true; }
 
-  function noWebAssembly() {
+  function showNotice(text, restart) {
     byId('loading').hidden = true;
+    byId('notice-text').textContent = text;
+    byId('restart').hidden = !restart;
+    byId('notice').hidden = false;
+    if (restart) byId('restart-button').focus();
+  }
+
+  // After the end nothing but the end is shown: no figures of a field that is gone.
+  function sayEnded(figures) {
+    shownFigures = 'Ostrel Life - ended';
+    document.title = shownFigures;
+    byId('figures').textContent = figures;
+  }
+
+  function noWebAssembly() {
     ostrel.status = 'ended';
-    showMessage('This browser cannot run WebAssembly, which the program needs: open the page in a browser ' +
-                'that has it (any of the last years), or with WebAssembly switched on.');
+    const text = 'This browser cannot run WebAssembly, which the program needs: open the page in a browser ' +
+                 'that has it (any of the last years), or with WebAssembly switched on.';
+    showNotice(text, false);
+    showMessage(text);
   }
 
   // The program ended by a fault rather than by its own exit.
   function aborted(what) {
-    byId('loading').hidden = true;
     ostrel.status = 'ended';
     ostrel.exitStatus = null;
     ostrel.endedAt = performance.now();
-    showMessage('The program stopped unexpectedly (' + what + '). Your library is as it was after its last change.');
-    byId('restart').hidden = false;
-    byId('restart-button').focus();
+    sayEnded('The program stopped unexpectedly.');
+    const text = 'The program stopped unexpectedly (' + what + '). Your library is as it was after its last change.';
+    showMessage(text);
+    showNotice(text, true);
   }
 
   // The page address as the host's command line.
@@ -689,6 +761,7 @@ const ostrelPage = (() => {
     if (ostrel.status !== 'ready') throw new Error('the program can run once per page load (status ' + ostrel.status + ')');
     ostrel.status = 'running';
     ostrel.startedAt = performance.now();
+    enableButtons(true);
     canvas.focus();
     Module.callMain(commandLine(options || {}));
   }
@@ -697,8 +770,9 @@ const ostrelPage = (() => {
     ostrel.status = 'ended';
     ostrel.exitStatus = status;
     ostrel.endedAt = performance.now();
-    showMessage('The program has ended (status ' + status + '). Reload the page to start it again.');
-    byId('restart').hidden = false;
+    sayEnded('The program has ended.');
+    showMessage('The program has ended (status ' + status + ').');
+    showNotice('The program has ended (status ' + status + ').', true);
   }
 
   function print(text) {
@@ -708,7 +782,8 @@ const ostrelPage = (() => {
 
   return {nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
           showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
-          captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loaded, noWebAssembly, aborted};
+          captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loadingProgress, loading, loaded,
+          noWebAssembly, aborted};
 })();
 
 const ostrel = {
