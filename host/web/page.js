@@ -77,7 +77,7 @@ const ostrelPage = (() => {
   }
 
   // Work for the program's side, carried out by the host at its next frame.
-  const REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
+  const REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3, REQUEST_FIELD_RLE = 4;
   const requests = [];
   const waiting = [];
   function request(kind, argument) {
@@ -274,7 +274,7 @@ const ostrelPage = (() => {
 
   if (tabs)
     tabs.onmessage = () =>
-      showMessage('The library was changed in another tab; the picker shows it as it is now.');
+      showMessage('The library was changed in another tab; the picker shows the change the next time it opens.');
 
   function base64url(bytes) {
     let text = '';
@@ -296,8 +296,8 @@ const ostrelPage = (() => {
   // longest stream an image holds: a crafted link must not fill the memory.
   const LINK_FIELD_LIMIT = 64 * 1024;
 
-  async function inflateBounded(bytes, limit) {
-    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  async function inflateBounded(bytes, limit, format = 'deflate') {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream(format)).getReader();
     const chunks = [];
     let length = 0;
     for (;;) {
@@ -482,22 +482,37 @@ const ostrelPage = (() => {
 
   // Every dropped file through one import of the library tool, which ends a
   // run of several with its summary. Files beyond the limit are refused
-  // before they are read.
+  // before they are read; a .gz file is unpacked by the browser's own gzip,
+  // and refused as soon as what it unpacks passes the same limit.
+  // `files`: File objects, or {name, size, contents} of a paste.
   async function importPatterns(files) {
     if (ostrel.status !== 'running') return showMessage('The program is not running: nothing was imported.');
     const refused = [];
     const names = [];
     if (!exists('/import')) FS.mkdir('/import');
     for (const file of files) {
-      const lower = file.name.toLowerCase();
+      const packed = /\.gz$/i.test(file.name);
+      const lower = file.name.toLowerCase().replace(/\.gz$/, '');
       if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension))) {
-        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ')');
+        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ', each also .gz)');
       } else if (file.size > PATTERN_FILE_LIMIT) {
         refused.push(file.name + ': ' + sizeText(file.size) + ' is larger than any pattern the 320 x 200 field holds (' +
                      sizeText(PATTERN_FILE_LIMIT) + ' at most)');
       } else {
-        const name = file.name.replace(/[\/\n]/g, '_');
-        FS.writeFile('/import/' + name, await readUpload(file));
+        let bytes = file.contents || await readUpload(file);
+        if (packed) {
+          try {
+            bytes = await inflateBounded(bytes, PATTERN_FILE_LIMIT, 'gzip');
+          } catch (error) {
+            refused.push(file.name + (/longer/.test(error.message)
+              ? ': more than ' + sizeText(PATTERN_FILE_LIMIT) + ' unpacked, larger than any pattern the 320 x 200 field holds'
+              : ': not a gzip file that unpacks whole'));
+            continue;
+          }
+        }
+        // Unpacked, under its name less .gz: the tool reads it as that format.
+        const name = file.name.replace(/\.gz$/i, '').replace(/[\/\n]/g, '_');
+        FS.writeFile('/import/' + name, bytes);
         names.push(name);
       }
     }
@@ -512,6 +527,52 @@ const ostrelPage = (() => {
       if (/^Imported/m.test(result.message)) text += names.length === 1 ? ' (it is in the picker: R)' : '\nThe imported images are in the picker: R.';
     }
     showMessage(text);
+  }
+
+  // Pattern text pasted on the page (Ctrl+V, or the Paste button) is
+  // imported as a dropped file of it would be. Plaintext's lines of . and O
+  // name no format of their own, so they are told apart here; the tool
+  // finds every other format by its first line.
+  function pastedFile(text) {
+    const lines = text.split(/\r?\n/).filter(line => line.trim() !== '');
+    const plaintext = lines.length > 0 && lines.every(line => /^!/.test(line) || /^[.O*]+\s*$/.test(line));
+    const bytes = new TextEncoder().encode(text);
+    return {name: plaintext ? 'pasted.cells' : 'pasted.rle', size: bytes.length, contents: bytes};
+  }
+
+  function importPasted(text) {
+    if (!text || !text.trim()) return showMessage('There was no text to paste: copy a pattern (RLE, plaintext, ...) first.');
+    return importPatterns([pastedFile(text)]);
+  }
+
+  async function pasteFromClipboard() {
+    let text;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch (error) {
+      return showMessage('The browser did not give the page the clipboard: click the screen and press Ctrl+V.');
+    }
+    await importPasted(text);
+    canvas.focus();
+  }
+
+  // Pasted files (a file copied in a file manager) go the way of a drop.
+  async function onPaste(event) {
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) return;
+    event.preventDefault();
+    const files = Array.from(event.clipboardData.files || []);
+    if (files.length > 0) await importPatterns(files);
+    else await importPasted(event.clipboardData.getData('text/plain'));
+    canvas.focus();
+  }
+
+  // The field on the screen as the tool exports an image.
+  async function downloadFieldRle() {
+    if (ostrel.status !== 'running') return showMessage('The program is not running: there is no field to download.');
+    const rle = (await request(REQUEST_FIELD_RLE)).bytes;
+    download(rle, 'ostrl115-field.rle', 'text/plain');
+    showMessage('ostrl115-field.rle: the field as RLE, as ostrl115-lib export writes it.');
   }
 
   function modifiers(event) {
@@ -597,6 +658,16 @@ const ostrelPage = (() => {
     button('download-dat', () => downloadLibraryFile('OSTRL.DAT'));
     button('download-ndx', () => downloadLibraryFile('OSTRL.NDX'));
     byId('upload-button').onclick = () => byId('upload').click();
+    button('download-rle', downloadFieldRle);
+    byId('paste').onclick = () => pasteFromClipboard();
+    byId('add-patterns-button').onclick = () => byId('add-patterns').click();
+    byId('add-patterns').onchange = async event => {
+      const files = Array.from(event.target.files);
+      event.target.value = '';
+      await importPatterns(files);
+      canvas.focus();
+    };
+    document.addEventListener('paste', onPaste);
     byId('upload').onchange = event => {
       uploadLibrary(event.target.files);
       event.target.value = '';
