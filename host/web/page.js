@@ -489,6 +489,7 @@ const ostrelPage = (() => {
     if (ostrel.status !== 'running') return showMessage('The program is not running: nothing was imported.');
     const refused = [];
     const names = [];
+    const packedNames = new Map();  // the name imported under: the .gz file's own
     if (!exists('/import')) FS.mkdir('/import');
     for (const file of files) {
       const packed = /\.gz$/i.test(file.name);
@@ -514,6 +515,7 @@ const ostrelPage = (() => {
         const name = file.name.replace(/\.gz$/i, '').replace(/[\/\n]/g, '_');
         FS.writeFile('/import/' + name, bytes);
         names.push(name);
+        if (packed) packedNames.set(name, file.name);
       }
     }
     let text = refused.join('\n');
@@ -523,7 +525,13 @@ const ostrelPage = (() => {
       const result = await request(REQUEST_IMPORT, names.join('\n'));
       FS.chdir('/');
       for (const name of names) FS.unlink('/import/' + name);
-      text += (text ? '\n' : '') + result.message;
+      // The tool names an unpacked file by the name it was dropped with.
+      const message = result.message.split('\n').map(line => {
+        const colon = line.indexOf(':');
+        return colon > 0 && packedNames.has(line.slice(0, colon)) ? packedNames.get(line.slice(0, colon)) +
+                                                                      line.slice(colon) : line;
+      }).join('\n');
+      text += (text ? '\n' : '') + message;
       if (/^Imported/m.test(result.message)) text += names.length === 1 ? ' (it is in the picker: R)' : '\nThe imported images are in the picker: R.';
     }
     showMessage(text);
