@@ -9,13 +9,14 @@ Needs build-web/site/ (scripts/web) and build/ (the library tool);
 scripts/test-web runs it."""
 import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import MODE_GRAPHICS, ROOT, PageTest  # noqa: E402
+from page_driver import MODE_GRAPHICS, ROOT, SITE, PageTest  # noqa: E402
 
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -190,6 +191,31 @@ class EndAndStart(FitTest):
         page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "running",
                       "the program to start again")
 
+    def test_loading_shows_the_bytes_received_of_the_whole_while_the_buttons_wait(self):
+        page = self.sized_page(1280, 800)
+        page.driver.execute_cdp_cmd("Network.enable", {})
+        page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 20, "downloadThroughput": 100 * 1024, "uploadThroughput": 100 * 1024})
+        page.driver.get(page.server.address + "?manual")
+        whole = round((os.path.getsize(os.path.join(SITE, "index.wasm")) +
+                       os.path.getsize(os.path.join(SITE, "index.data"))) / 1024)
+        line = re.compile(r"^Loading the program: ([\d,]+) KB of ([\d,]+) KB")
+
+        def loading():
+            shown = page.js("""
+                const loading = document.getElementById('loading');
+                return loading.hidden ? null : [loading.textContent.trim(),
+                                                document.getElementById('screenshot').disabled];
+            """)
+            found = shown and line.match(shown[0])
+            return found and int(found[2].replace(",", "")) == whole and [found, shown[1]]
+
+        found, waiting = page.wait_for(loading, "the bytes received of the whole while loading")
+        self.assertLessEqual(int(found[1].replace(",", "")), whole)
+        self.assertTrue(waiting, "the buttons wait for the program")
+        page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status") == "ready",
+                      "the program to load")
+
     def test_the_buttons_wait_for_the_program(self):
         page = self.sized_page(1280, 800)
         page.open({"manual": ""})
@@ -335,6 +361,13 @@ class PasteAndTakeAway(FitTest):
             document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
         """, packed)
         self.assertIn('Imported "Pasted blinke"', page.message_after(count))
+        count = len(page.messages())
+        page.js("""
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(arguments[0])], 'broken.rle.gz'));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+        """, list(gzip.compress(b"x = 3, y = 1, rule = B3/S23\n3q!\n")))
+        self.assertTrue(page.message_after(count).startswith("broken.rle.gz:2:"), page.messages()[-1])
         # A bomb: 64 MiB of zeros in a small file is refused by the limit, the program running on.
         bomb = list(gzip.compress(b"\0" * (64 * 1024 * 1024)))
         count = len(page.messages())
