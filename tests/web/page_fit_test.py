@@ -97,9 +97,15 @@ class Desktop(FitTest):
                 self.assertEqual(boxes["rendering"], "pixelated")
                 page.close()
 
-    def test_full_screen_keeps_4_by_3_with_bars(self):
+    def test_full_screen_keeps_4_by_3_with_bars_and_locks_the_keyboard(self):
         page = self.sized_page(1280, 800)
         self.start(page)
+        # Headless Chromium locks no real keyboard: the page's asking is what can be seen.
+        page.js("""
+            window.keyboardLocks = [];
+            navigator.keyboard.lock = codes => { keyboardLocks.push(codes); return Promise.resolve(); };
+            navigator.keyboard.unlock = () => { keyboardLocks.push('unlocked'); };
+        """)
         page.driver.find_element("id", "fullscreen").click()
         page.wait_for(lambda: page.js("return document.fullscreenElement !== null"), "full screen")
         # Bars at the sides: the height is nearly the screen's.
@@ -109,6 +115,11 @@ class Desktop(FitTest):
         self.assertFourByThree(boxes["screen"])
         self.assertInView(boxes["screen"], boxes["viewport"], "screen")
         self.assertTrue(page.js("return document.fullscreenElement.contains(document.getElementById('screen'))"))
+        page.wait_for(lambda: page.js("return keyboardLocks.length") == 1, "the keyboard lock")
+        self.assertIn("Escape", page.js("return keyboardLocks[0]"))
+        page.js("document.exitFullscreen()")
+        page.wait_for(lambda: page.js("return document.fullscreenElement === null"), "the page again")
+        page.wait_for(lambda: page.js("return keyboardLocks.length") == 2, "the keyboard unlocked")
 
 
 class Phone(FitTest):
