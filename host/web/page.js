@@ -306,7 +306,7 @@ const ostrelPage = (() => {
       length += value.length;
       if (length > limit) {
         reader.cancel().catch(() => {});
-        throw new Error('the field is longer than any image');
+        throw Object.assign(new Error('it unpacks to more than ' + limit + ' bytes'), {tooLong: true});
       }
       chunks.push(value);
     }
@@ -505,9 +505,9 @@ const ostrelPage = (() => {
           try {
             bytes = await inflateBounded(bytes, PATTERN_FILE_LIMIT, 'gzip');
           } catch (error) {
-            refused.push(file.name + (/longer/.test(error.message)
-              ? ': more than ' + sizeText(PATTERN_FILE_LIMIT) + ' unpacked, larger than any pattern the 320 x 200 field holds'
-              : ': not a gzip file that unpacks whole'));
+            refused.push(file.name + (error.tooLong ? ': more than ' + sizeText(PATTERN_FILE_LIMIT) +
+                                                ' unpacked, larger than any pattern the 320 x 200 field holds'
+                                              : ': not a gzip file that unpacks whole'));
             continue;
           }
         }
@@ -549,7 +549,8 @@ const ostrelPage = (() => {
   }
 
   function importPasted(text) {
-    if (!text || !text.trim()) return showMessage('There was no text to paste: copy a pattern (RLE, plaintext, ...) first.');
+    if (!text || !text.trim())
+      return showMessage('There was no text to paste: copy a pattern (RLE, plaintext, ...) first.');
     return importPatterns([pastedFile(text)]);
   }
 
