@@ -91,9 +91,11 @@ class Desktop(FitTest):
                 screen_width = boxes["screen"][2]
                 self.assertEqual(screen_width % 320, 0, "a whole multiple of 320 x 240")
                 self.assertGreaterEqual(screen_width, 640)
-                # The next multiple would not fit beside the rest of the page.
-                self.assertTrue(screen_width + 320 > width or (screen_width + 320) * 3 / 4 > boxes["screen"][3] +
-                                height - boxes["page"][1] + 1, boxes)
+                # The next multiple would not fit in what the rest of the page leaves the screen.
+                space = page.js("const area = document.getElementById('screen-area');"
+                                "return [area.clientWidth, area.clientHeight]")
+                self.assertTrue(screen_width + 320 > space[0] or (screen_width + 320) * 3 / 4 > space[1], space)
+                self.assertGreaterEqual(space[1], boxes["screen"][3])
                 self.assertEqual(boxes["rendering"], "pixelated")
                 page.close()
 
@@ -239,9 +241,9 @@ class EndAndStart(FitTest):
         page.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
         page.driver.get(page.server.address)
         self.assertFalse(page.driver.find_element("id", "loading").is_displayed())
-        notice = page.driver.find_element("css selector", "noscript")
-        self.assertIn("turn JavaScript on", page.driver.page_source)
-        del notice
+        notice = page.driver.find_element("css selector", "noscript .over-screen")
+        self.assertTrue(notice.is_displayed())
+        self.assertIn("turn JavaScript on", notice.text)
 
 
 class Revalidation(FitTest):
@@ -350,6 +352,22 @@ class PasteAndTakeAway(FitTest):
         count = len(page.messages())
         self.paste(page, "x = 3, y = 1, rule = B3/S23\n3q!\n")
         self.assertIn("unexpected character", page.message_after(count))
+
+    def test_add_patterns_imports_the_chosen_files_as_a_drop_does(self):
+        page = self.sized_page(390, 844, touch=True, scale=3)
+        self.start(page)
+        with tempfile.TemporaryDirectory() as directory:
+            chosen = []
+            for name, text in [("blinker.rle", RLE_TEXT), ("block.cells.gz", gzip.compress(PLAINTEXT.encode()))]:
+                chosen.append(os.path.join(directory, name))
+                with open(chosen[-1], "wb") as file:
+                    file.write(text if isinstance(text, bytes) else text.encode())
+            count = len(page.messages())
+            page.driver.find_element("id", "add-patterns").send_keys("\n".join(chosen))
+            lines = page.message_after(count).split("\n")
+        self.assertTrue(lines[0].startswith('Imported "Pasted blinke"'), lines)
+        self.assertTrue(lines[1].startswith('Imported "Pasted block"'), lines)
+        self.assertTrue(lines[2].startswith("2 imported"), lines)
 
     def test_the_paste_button_reads_the_clipboard(self):
         page = self.sized_page(1280, 800)
