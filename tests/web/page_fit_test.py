@@ -331,16 +331,20 @@ PLAINTEXT = "!Name: Pasted block\nOO\nOO\n"
 
 
 class PasteAndTakeAway(FitTest):
+    def clipboard_page(self):
+        page = self.sized_page(1280, 800)
+        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": page.server.address.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        return page
+
     def paste(self, page, text):
-        page.js("""
-            const transfer = new DataTransfer();
-            transfer.setData('text/plain', arguments[0]);
-            document.getElementById('screen').dispatchEvent(
-                new ClipboardEvent('paste', {clipboardData: transfer, bubbles: true, cancelable: true}));
-        """, text)
+        """Text put on the clipboard, then Ctrl+V pressed on the screen."""
+        page.js("return navigator.clipboard.writeText(arguments[0])", text)
+        page.canvas().click()
+        self.type_with(page, Keys.CONTROL, "v")
 
     def test_pasted_rle_and_plaintext_are_imported_as_a_drop_is(self):
-        page = self.sized_page(1280, 800)
+        page = self.clipboard_page()
         self.start(page)
         for text, name, cells in [(RLE_TEXT, "Pasted blinke", 3), (PLAINTEXT, "Pasted block", 4)]:
             with self.subTest(name):
@@ -370,9 +374,7 @@ class PasteAndTakeAway(FitTest):
         self.assertTrue(lines[2].startswith("2 imported"), lines)
 
     def test_the_paste_button_reads_the_clipboard(self):
-        page = self.sized_page(1280, 800)
-        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": page.server.address.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        page = self.clipboard_page()
         self.start(page)
         page.js("return navigator.clipboard.writeText(arguments[0])", RLE_TEXT)
         count = len(page.messages())
