@@ -5,7 +5,7 @@
 'use strict';
 
 (() => {
-  const REQUEST_SHEET = 4;  // as host/web/page_requests.cpp numbers it
+  const REQUEST_SHEET = 5;  // as host/web/page_requests.cpp numbers it
   const PATH = '/ostrl115-sheet.png';
   const button = document.getElementById('contact-sheet');
   if (!button) return;

@@ -18,8 +18,8 @@
 namespace {
 
 // Request kinds, as page.js numbers them.
-constexpr int REQUEST_NONE = 0, REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
-constexpr int REQUEST_SHEET = 4;
+constexpr int REQUEST_NONE = 0, REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3,
+              REQUEST_FIELD_RLE = 4, REQUEST_SHEET = 5;
 
 // The next request's kind; its argument (a path) in the buffer.
 EM_JS(int, js_next_request, (char* argument, int capacity), {
@@ -93,6 +93,10 @@ void carry_out_page_requests() {
         else if (kind == REQUEST_CHECK_LIBRARY) check_library(argument);
         else if (kind == REQUEST_PACK_FIELD) done(0, "", pack_current_field());
         else if (kind == REQUEST_SHEET) draw_sheet(argument);
+        else if (kind == REQUEST_FIELD_RLE) {
+            const std::string rle = current_field_rle();
+            done(0, "", std::vector<uint8_t>(rle.begin(), rle.end()));
+        }
         else done(1, "unknown request");
     }
 }

@@ -42,12 +42,11 @@ class EdgeTest(PageTest):
         self.save_as_new_image(page, (name,))
 
     def picker_names(self, page):
-        """The names the restore picker shows, then back to the field."""
+        """The names the restore picker shows, then back to the field. The
+        legend is drawn before the library is read; the label under the list
+        comes after its names."""
         self.type_keys(page, "r")
-        self.wait_for_text(page, "<RETURN>-Select")
-        # The legend comes before the list, which waits for the library read
-        # afresh under the browser's lock: the starter's first image shows it drawn.
-        self.wait_for_text(page, "Acorn")
+        self.wait_for_text(page, "Ptn #  Length")
         text = page.screen_text()
         self.type_keys(page, Keys.ESCAPE)
         page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
