@@ -57,6 +57,15 @@ bool faulted(FileOperationKind kind) {
     return true;
 }
 
+// Something stands at path, if only a symbolic link to nothing.
+bool is_link(const char* path) {
+    const int error = errno;
+    struct stat status;
+    const bool there = ::lstat(path, &status) == 0;
+    errno = error;
+    return there;
+}
+
 }  // namespace
 
 int file_open_read(const char* path) {
@@ -66,7 +75,10 @@ int file_open_read(const char* path) {
     // waited on.
     do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return fd;
+    if (fd < 0) {
+        if (errno == ENOENT && is_link(path)) errno = FILE_LINK_TO_NOTHING;
+        return fd;
+    }
     struct stat status;
     if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         ::close(fd);
@@ -164,7 +176,12 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
     *size = 0;
     if (faulted(FILE_STAT)) return false;
     struct stat status;
-    if (::stat(path, &status) != 0) return errno == ENOENT;
+    if (::stat(path, &status) != 0) {
+        if (errno != ENOENT) return false;
+        if (!is_link(path)) return true;
+        errno = FILE_LINK_TO_NOTHING;
+        return false;
+    }
     if (!S_ISREG(status.st_mode)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : FILE_NOT_REGULAR;
         return false;

@@ -62,6 +62,7 @@
 #include "library/file_io.h"
 #include "library/image_buffers.h"
 #include "library/library_lock.h"
+#include "library/library_verdict.h"
 
 PatternEntry pattern_table[PATTERN_CAPACITY] = {};
 uint8_t pattern_count = 0;
@@ -104,7 +105,9 @@ uint8_t index_bytes[COUNT_BYTES + RECORD_BYTES * PATTERN_CAPACITY];
 void fail_with(const char* shown, int error) {
     if (library_error[0] != 0) return;
     std::snprintf(library_error, sizeof library_error, "%s: %s", shown,
-                  error == FILE_NOT_REGULAR ? "not a regular file" : std::strerror(error));
+                  error == FILE_NOT_REGULAR       ? "not a regular file"
+                  : error == FILE_LINK_TO_NOTHING ? "a link to nothing"
+                                                  : std::strerror(error));
 }
 
 void fail_because(const char* reason) {
@@ -208,13 +211,49 @@ int read_count(const std::string& path, const char* shown) {
 // describe streams that are not there.
 void sync_directory() { file_sync_directory(directory_path.c_str()); }
 
+// Set by finish_or_undo: a complete apso.ndx stands beside a data file that
+// it does not describe; read_index reports it as damage.
+bool leftover_misfits = false;
+
+// Whether the complete apso.ndx of `count` records describes the data file.
+bool leftover_fits(int count, bool* fits) {
+    *fits = false;
+    if (count > PATTERN_CAPACITY) return true;
+    const int fd = file_open_read(temp_index_path.c_str());
+    if (fd < 0) {
+        fail_with(TEMP_INDEX_NAME, errno);
+        return false;
+    }
+    uint32_t got = 0;
+    const uint32_t bytes = COUNT_BYTES + RECORD_BYTES * static_cast<uint32_t>(count);
+    bool read = file_read_at(fd, index_bytes, bytes, 0, &got);
+    if (!read) fail_with(TEMP_INDEX_NAME, errno);
+    if (!file_close(fd)) {
+        fail_with(TEMP_INDEX_NAME, errno);
+        read = false;
+    }
+    if (!read) return false;
+    if (got < bytes) return true;
+    static PatternEntry records[PATTERN_CAPACITY];
+    for (int i = 0; i < count; ++i) records[i] = get_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i);
+    bool data_exists = false;
+    uint64_t data_size = 0;
+    if (!file_status(data_path.c_str(), &data_exists, &data_size)) {
+        fail_with(DATA_NAME, errno);
+        return false;
+    }
+    *fits = leftover_index_fits(records, static_cast<uint32_t>(count), data_exists, data_size);
+    return true;
+}
+
 // Finishes or undoes a change that was cut short (see the top of the file).
 // *index_pending tells that a complete new index could not be renamed into
 // place: it, not OSTRL.NDX, describes the data file. Without the lock
 // (may_change false) it only finds out which index describes the data file,
 // changing nothing: another process may be in the middle of that change.
-bool repair(bool* index_pending, bool may_change = true) {
+bool finish_or_undo(bool* index_pending, bool may_change = true) {
     *index_pending = false;
+    leftover_misfits = false;
     bool exists = false;
     uint64_t size = 0;
     if (!file_status(temp_data_path.c_str(), &exists, &size)) {
@@ -238,6 +277,15 @@ bool repair(bool* index_pending, bool may_change = true) {
     const int count = read_count(temp_index_path, TEMP_INDEX_NAME);
     if (count == -2) return false;
     if (count >= 0 && size == COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count)) {
+        // Complete, but put in place only when it describes the data file
+        // beside it: a stray one (another program's, or written by hand)
+        // would cost every image. It is then damage, and both files stay.
+        bool fits = false;
+        if (!leftover_fits(count, &fits)) return false;
+        if (!fits) {
+            leftover_misfits = true;
+            return true;
+        }
         if (!may_change) {
             *index_pending = true;
             return true;
@@ -278,12 +326,84 @@ void forget_index() {
     index_known = false;
 }
 
-// Reads the index at path into memory.
+// What the verdict found, gathered into the one line of library_error.
+struct Findings {
+    const char* shown;
+    int left_out;
+    uint32_t judged;
+    bool no_data;
+    int kept_kind[6];    // RUN_OF_255, PAST_PLANE, OVERLAP, GAP, TAIL: how many
+    int first_record[6];  // the first record of each kind
+    uint64_t gap_bytes;
+    uint64_t tail_bytes;
+    bool left[PATTERN_CAPACITY];
+};
+
+int kept_slot(DamageKind kind) {
+    switch (kind) {
+        case DamageKind::RUN_OF_255: return 0;
+        case DamageKind::PAST_PLANE: return 1;
+        case DamageKind::OVERLAP: return 2;
+        case DamageKind::GAP: return 3;
+        case DamageKind::TAIL: return 4;
+        default: return 5;
+    }
+}
+
+void note_damage(const Damage& damage, void* context) {
+    Findings& found = *static_cast<Findings*>(context);
+    if (damage.record >= 0 && damage_leaves_record_out(damage.kind)) {
+        if (!found.left[damage.record]) ++found.left_out;
+        found.left[damage.record] = true;
+        if (damage.kind == DamageKind::NO_DATA_FILE) found.no_data = true;
+        return;
+    }
+    const int slot = kept_slot(damage.kind);
+    if (found.kept_kind[slot]++ == 0) found.first_record[slot] = damage.record;
+    if (damage.kind == DamageKind::GAP) found.gap_bytes += damage.bytes;
+    if (damage.kind == DamageKind::TAIL) found.tail_bytes += damage.bytes;
+}
+
+// The damage that the table keeps in it, one finding a kind.
+void add_kept_findings(const Findings& found, const PatternEntry* records) {
+    char text[128];
+    const auto name = [&](int slot) {
+        const PatternEntry& entry = records[found.first_record[slot]];
+        return std::string(entry.name, strnlen(entry.name, NAME_BYTES));
+    };
+    const auto images = [&](int slot, const char* one, const char* many) {
+        if (found.kept_kind[slot] == 0) return;
+        if (found.kept_kind[slot] == 1)
+            std::snprintf(text, sizeof text, "image \"%s\" %s", name(slot).c_str(), one);
+        else
+            std::snprintf(text, sizeof text, "%d images %s, the first \"%s\"", found.kept_kind[slot], many,
+                          name(slot).c_str());
+        add_finding(found.shown, text);
+    };
+    images(0, "has a run of 255 (at most 254)", "have a run of 255 (at most 254)");
+    images(1, "decodes past the plane", "decode past the plane");
+    images(2, "shares bytes of OSTRL.DAT with another", "share bytes of OSTRL.DAT with others");
+    if (found.kept_kind[3] > 0) {
+        std::snprintf(text, sizeof text, "%llu bytes between streams of OSTRL.DAT belong to no image",
+                      static_cast<unsigned long long>(found.gap_bytes));
+        add_finding(found.shown, text);
+    }
+    if (found.kept_kind[4] > 0) {
+        std::snprintf(text, sizeof text, "%llu bytes behind the last stream of OSTRL.DAT belong to no image",
+                      static_cast<unsigned long long>(found.tail_bytes));
+        add_finding(found.shown, text);
+    }
+}
+
+// Reads the index at path into memory and judges it with the data file.
 IndexRead read_index(const std::string& path, const char* shown, bool may_be_missing) {
     index_holds_more = false;
     library_damaged = false;
     const int fd = file_open_read(path.c_str());
     if (fd < 0) {
+        // Only an index that truly is not there is an empty library: a link
+        // to nothing (a drive not mounted) or a file that cannot be opened
+        // may hold every image.
         if (errno == ENOENT && may_be_missing) {
             install(file_records, 0);
             return IndexRead::SOUND;
@@ -303,8 +423,8 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
         const uint32_t wanted = std::min<uint32_t>(listed, PATTERN_CAPACITY);
         read = file_read_at(fd, index_bytes + COUNT_BYTES, wanted * RECORD_BYTES, COUNT_BYTES, &got);
         complete = got / RECORD_BYTES;
-        if (read) read = file_size(fd, &index_size);
     }
+    if (read) read = file_size(fd, &index_size);
     if (!read) fail_with(shown, errno);
     if (!file_close(fd)) {
         fail_with(shown, errno);
@@ -315,52 +435,60 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
         return IndexRead::FAILED;
     }
 
-    bool data_exists = false;
-    uint64_t data_size = 0;
-    bool whole = true;
-    if (!file_status(data_path.c_str(), &data_exists, &data_size)) {
-        // The records cannot be checked against it; reading them will tell.
+    DataFacts data{false, -1, 0};
+    data.fd = file_open_read(data_path.c_str());
+    if (data.fd < 0 && errno != ENOENT) {
         fail_with(DATA_NAME, errno);
-        data_size = UINT64_MAX;
-        whole = false;
+        forget_index();
+        return IndexRead::FAILED;
+    }
+    data.exists = data.fd >= 0;
+    static PatternEntry judged[PATTERN_CAPACITY];
+    static uint32_t order[PATTERN_CAPACITY];
+    for (uint32_t i = 0; i < complete; ++i) judged[i] = get_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i);
+    const uint64_t present = index_size < COUNT_BYTES ? 0 : (index_size - COUNT_BYTES) / RECORD_BYTES;
+    const IndexFacts facts{has_count, listed, index_size,
+                           static_cast<uint32_t>(std::min<uint64_t>(present, listed))};
+    static Findings found;
+    found = Findings{};
+    found.shown = shown;
+    found.judged = complete;
+    bool damaged = false;
+    bool judged_whole = data.fd < 0 || file_size(data.fd, &data.bytes);
+    if (judged_whole) judged_whole = judge_library(facts, judged, complete, data, order, note_damage, &found, &damaged);
+    if (!judged_whole) fail_with(DATA_NAME, errno);
+    if (data.fd >= 0 && !file_close(data.fd) && judged_whole) {
+        fail_with(DATA_NAME, errno);
+        judged_whole = false;
+    }
+    if (!judged_whole) {
+        forget_index();
+        return IndexRead::FAILED;
     }
     int kept = 0;
-    int damaged = 0;
-    for (uint32_t i = 0; i < complete; ++i) {
-        const PatternEntry entry = get_record(index_bytes + COUNT_BYTES + RECORD_BYTES * i);
-        if (is_sound(entry, data_size))
-            new_records[kept++] = entry;
-        else
-            ++damaged;
-    }
+    for (uint32_t i = 0; i < complete; ++i)
+        if (!found.left[i]) new_records[kept++] = judged[i];
     install(new_records, kept);
-    if (!whole) return IndexRead::FAILED;
 
     char text[128];
-    if (damaged > 0) {
-        const bool one = damaged == 1;
-        if (!data_exists) {
-            std::snprintf(text, sizeof text, "%d of %u images left out (no OSTRL.DAT)", damaged, complete);
+    if (found.left_out > 0) {
+        const bool one = found.left_out == 1;
+        if (found.no_data) {
+            std::snprintf(text, sizeof text, "%d of %u images left out (no OSTRL.DAT)", found.left_out, complete);
         } else {
-            std::snprintf(text, sizeof text, "%d of %u images %s damaged and %s left out", damaged,
-                          complete, one ? "is" : "are", one ? "was" : "were");
+            std::snprintf(text, sizeof text, "%d of %u images %s damaged and %s left out", found.left_out, complete,
+                          one ? "is" : "are", one ? "was" : "were");
         }
         add_finding(shown, text);
-        whole = false;
     }
-    if (!has_count) {
-        add_finding(shown, "too short to hold a count");
-        whole = false;
-    }
+    if (!has_count) add_finding(shown, "too short to hold a count");
     if (listed > PATTERN_CAPACITY) {
         std::snprintf(text, sizeof text, "lists %u images; only 255 fit", listed);
         add_finding(shown, text);
-        whole = false;
     }
     if (complete < std::min<uint32_t>(listed, PATTERN_CAPACITY)) {
         std::snprintf(text, sizeof text, "ends after %u of its %u images", complete, listed);
         add_finding(shown, text);
-        whole = false;
     }
     const uint64_t counted_size = COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(listed);
     if (has_count && index_size > counted_size) {
@@ -371,10 +499,14 @@ IndexRead read_index(const std::string& path, const char* shown, bool may_be_mis
                       listed == 1 ? "image" : "images");
         add_finding(shown, text);
         index_holds_more = true;
-        whole = false;
     }
-    library_damaged = !whole;
-    return whole ? IndexRead::SOUND : IndexRead::DAMAGED;
+    add_kept_findings(found, judged);
+    if (leftover_misfits) {
+        add_finding(shown, "apso.ndx, left by a change cut short, does not fit OSTRL.DAT");
+        damaged = true;
+    }
+    library_damaged = damaged;
+    return damaged ? IndexRead::DAMAGED : IndexRead::SOUND;
 }
 
 // The library in memory as it was before read_again, put back when the
@@ -396,7 +528,7 @@ IndexRead read_again(bool for_change, bool locked = true) {
     library_error[0] = 0;
     remember_library();
     bool pending = false;
-    const bool repaired = repair(&pending, locked);
+    const bool repaired = finish_or_undo(&pending, locked);
     if (for_change && !repaired) {
         put_library_back();
         return IndexRead::FAILED;
@@ -481,6 +613,7 @@ bool check_stream(uint16_t length) {
 struct Kept {
     uint32_t offset;
     uint32_t length;
+    const uint8_t* bytes = nullptr;  // not null: these bytes instead of the old file's
 };
 
 // Writes index_bytes to the file at path, synced.
@@ -527,7 +660,8 @@ bool copy_kept(int from, int to, const Kept& kept) {
 bool write_data_file(const std::string& source, const Kept* kept, int kept_count, const uint8_t* tail,
                      uint16_t tail_length) {
     uint32_t needed = 0;
-    for (int i = 0; i < kept_count; ++i) needed += kept[i].length;
+    for (int i = 0; i < kept_count; ++i)
+        if (kept[i].bytes == nullptr) needed += kept[i].length;
     int from = -1;
     if (needed > 0) {
         if (A_ALIVE == nullptr) {
@@ -543,7 +677,14 @@ bool write_data_file(const std::string& source, const Kept* kept, int kept_count
     const int to = file_create(temp_data_path.c_str());
     bool ok = to >= 0;
     if (!ok) fail_with(DATA_NAME, errno);
-    for (int i = 0; ok && i < kept_count; ++i) ok = copy_kept(from, to, kept[i]);
+    for (int i = 0; ok && i < kept_count; ++i) {
+        if (kept[i].bytes == nullptr) {
+            ok = copy_kept(from, to, kept[i]);
+        } else if (!file_write_all(to, kept[i].bytes, kept[i].length)) {
+            fail_with(DATA_NAME, errno);
+            ok = false;
+        }
+    }
     if (ok && tail_length > 0 && !file_write_all(to, tail, tail_length)) {
         fail_with(DATA_NAME, errno);
         ok = false;
@@ -691,7 +832,7 @@ bool load_index() {
     const LibraryLock lock;
     if (!may_read(lock)) return false;
     bool pending = false;
-    const bool repaired = repair(&pending, lock.held);
+    const bool repaired = finish_or_undo(&pending, lock.held);
     const IndexRead read = pending ? read_index(temp_index_path, TEMP_INDEX_NAME, false)
                                    : read_index(index_path, INDEX_NAME, true);
     return repaired && read == IndexRead::SOUND;
@@ -849,7 +990,7 @@ bool read_image(PatternEntry entry) {
     return ok;
 }
 
-bool rewrite_library(const PatternEntry* records, int count) {
+bool rewrite_library(const PatternEntry* records, int count, const uint8_t* const* streams) {
     library_error[0] = 0;
     if (count < 0 || count > PATTERN_CAPACITY) {
         fail_because("The library is full: 255 images");
@@ -858,11 +999,11 @@ bool rewrite_library(const PatternEntry* records, int count) {
     const LibraryLock lock;
     if (!lock.held) return false;
     bool pending = false;
-    if (!repair(&pending)) return false;
+    if (!finish_or_undo(&pending)) return false;
     static Kept kept[PATTERN_CAPACITY];
     uint32_t end = 0;
     for (int i = 0; i < count; ++i) {
-        kept[i] = {records[i].offset, records[i].length};
+        kept[i] = {records[i].offset, records[i].length, streams == nullptr ? nullptr : streams[i]};
         new_records[i] = records[i];
         new_records[i].offset = end;
         end += records[i].length;
@@ -875,7 +1016,7 @@ bool copy_library_from(const char* starter_directory) {
     const LibraryLock lock;
     if (!lock.held) return false;
     bool pending = false;
-    if (!repair(&pending)) return false;
+    if (!finish_or_undo(&pending)) return false;
     for (const std::string* path : {&index_path, &data_path}) {
         bool exists = false;
         uint64_t size = 0;

@@ -124,9 +124,11 @@ bool delete_image(uint8_t index);
 // Makes the library these images, in this order, whatever the index holds
 // now (`ostrl115-lib repair` chooses them from a damaged one): each record's
 // stream is copied from where the record says it lies in the data file to
-// follow the one before, through the same change as every other. Every
-// stream must lie within the data file; at most 255 records.
-bool rewrite_library(const PatternEntry* records, int count);
+// follow the one before, through the same change as every other; where
+// streams[i] is not null, its record's length of bytes are written instead
+// (a stream made anew). Every stream copied must lie within the data file;
+// at most 255 records.
+bool rewrite_library(const PatternEntry* records, int count, const uint8_t* const* streams = nullptr);
 
 // Makes the library a copy of the one in starter_directory when its
 // directory holds no library (neither file), through the same change as

@@ -84,6 +84,10 @@ TEST_F(LibraryRepair, KeepsEveryImageThatReadsWholeAndNamesEachOneLeftOut) {
     Bytes odd = join({one, Bytes{0}, two, three});  // "one" recorded one byte longer
     Bytes past_plane;
     for (int i = 0; i < 300; ++i) past_plane.insert(past_plane.end(), {254, 1});
+    // What the program shows of it: all 8000 plane bytes 1, every eighth cell live.
+    std::vector<uint8_t> every_eighth(FIELD_CELLS, 0);
+    for (size_t cell = 0; cell < every_eighth.size(); cell += 8) every_eighth[cell] = 1;
+    const Bytes past_plane_remade = stream_of_field(every_eighth);
     const std::vector<Record> sound = {{"one", 0, size(one)}, {"two", at_two, size(two)}, {"three", at_three, size(three)}};
     struct Case {
         const char* what;
@@ -112,8 +116,8 @@ TEST_F(LibraryRepair, KeepsEveryImageThatReadsWholeAndNamesEachOneLeftOut) {
          {{"one", one}, {"two", two}, {"three", three}}, {"missing: 2 of the 5 records the count names"}},
         {"a stream that decodes past the plane", join({all, past_plane}),
          library_test::index_file({sound[0], sound[1], sound[2], {"over", static_cast<uint32_t>(all.size()), size(past_plane)}}),
-         {{"one", one}, {"two", two}, {"three", three}},
-         {"left out: record 4 \"over\": the stream decodes past the plane"}},
+         {{"one", one}, {"two", two}, {"three", three}, {"over", past_plane_remade}},
+         {"re-encoded: record 4 \"over\": the stream decodes past the plane"}},
         {"no data file", std::nullopt, library_test::index_file({sound[0], {"empty", 0, 0}}), {{"empty", {}}},
          {"left out: record 1 \"one\": there is no OSTRL.DAT"}},
     };
@@ -174,7 +178,7 @@ TEST_F(LibraryRepair, WhatCannotBeReadIsNotRepairedAndNothingChanges) {
     const ToolOutcome run = tool({"repair"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "ostrl115-lib: the library in " + dir.string() +
-                           " cannot be read (OSTRL.NDX: Is a directory); nothing was changed\n");
+                           " cannot be read (OSTRL.NDX: is a directory, not a file); nothing was changed\n");
     EXPECT_TRUE(fs::is_directory(dir / "OSTRL.NDX"));
     EXPECT_EQ(file("OSTRL.DAT"), one);
     EXPECT_FALSE(fs::exists(dir / "OSTRL.DAT.before-repair"));
