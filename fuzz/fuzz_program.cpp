@@ -323,6 +323,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(status == EXIT_NORMAL);
 
     const LibraryCheck check = check_library_files(library.directory);
+    if (!check.unreadable.empty()) {
+        std::fprintf(stderr, "library unreadable: %s\n", check.unreadable.c_str());
+        fuzz::broken("the library cannot be read after the run", __FILE__, __LINE__);
+    }
     if (!check.findings.empty()) {
         std::fprintf(stderr, "library damaged: %s\n", check.findings.front().c_str());
         fuzz::broken("the library is damaged after the run", __FILE__, __LINE__);

@@ -620,7 +620,7 @@ struct Kept {
 bool write_index_file(const std::string& path, uint32_t bytes) {
     const int fd = file_create(path.c_str());
     if (fd < 0) {
-        fail_with(INDEX_NAME, errno);
+        fail_with(path == temp_index_path ? TEMP_INDEX_NAME : INDEX_NAME, errno);
         return false;
     }
     bool ok = file_write_all(fd, index_bytes, bytes) && file_sync(fd);
@@ -676,7 +676,8 @@ bool write_data_file(const std::string& source, const Kept* kept, int kept_count
     }
     const int to = file_create(temp_data_path.c_str());
     bool ok = to >= 0;
-    if (!ok) fail_with(DATA_NAME, errno);
+    // The file that could not be made is the one named.
+    if (!ok) fail_with(TEMP_DATA_NAME, errno);
     for (int i = 0; ok && i < kept_count; ++i) {
         if (kept[i].bytes == nullptr) {
             ok = copy_kept(from, to, kept[i]);
