@@ -10,8 +10,8 @@
 // library's own directory, syncs and closes both, and renames apso.dat over
 // OSTRL.DAT, then apso.ndx over OSTRL.NDX. The first rename is the moment
 // the change happens. The kept parts end where the last stream ends, so no
-// stray bytes behind it survive a change. A rename changes only the index: it writes apso.ndx
-// alone and renames it.
+// stray bytes behind it survive a change. A rename changes only the index:
+// it writes apso.ndx alone and renames it.
 //
 // So the files on disk always tell how far a change came, and load_index
 // (and every change, before it starts) acts on that:
@@ -20,7 +20,9 @@
 //   being stopped between the two leaves the same case again).
 // - only apso.ndx exists and holds exactly 2 + 20 * its count bytes: it is
 //   complete and belongs to the data file now in place (or, for a rename, to
-//   the unchanged one): it is renamed into place, finishing the change.
+//   the unchanged one): it is renamed into place, finishing the change. But
+//   only when it fits that data file (no stream past its end, and streams
+//   when it holds bytes): a stray one is damage, and both files stay.
 // - only apso.ndx, of any other size: it was cut short; removed.
 //
 // A failure before the first rename removes the temporary files (apso.ndx
@@ -43,12 +45,13 @@
 // the next change writes from. After a change the table is set from the
 // records just written, which is what reading them back would give.
 //
-// Damaged files load what is sound in them: records beyond the 255 the
-// table holds, missing from a short file, of odd length, longer than
-// image_buffer or lying beyond the end of the data file are left out. Such a
-// library, and an index that cannot be read at all, refuses every change,
-// since writing a new index would lose what was left out; `ostrl115-lib
-// repair` makes a sound library of it.
+// Damaged files load what is sound in them, as the one verdict on damage
+// (library_verdict.h) decides: records beyond the 255 the table holds,
+// missing from a short file, of odd length, longer than image_buffer or
+// lying beyond the end of the data file are left out. Such a library (and
+// one with any other damage the verdict names), and an index that cannot be
+// read at all, refuses every change, since writing a new index would lose
+// what was left out; `ostrl115-lib repair` makes a sound library of it.
 #include "library/library_files.h"
 
 #include <algorithm>
