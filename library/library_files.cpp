@@ -49,6 +49,9 @@
 // (library_verdict.h) decides: records beyond the 255 the table holds,
 // missing from a short file, of odd length, longer than image_buffer or
 // lying beyond the end of the data file are left out. Such a library (and
+// one with any other damage the verdict names), and an index that cannot be
+// read at all, refuses every change, since writing a new index would lose
+// what was left out; `ostrl115-lib repair` makes a sound library of it.
 //
 // This file holds the library in memory: the table, where the files are,
 // and the reading of one image's stream. library_index.cpp reads the index
