@@ -203,13 +203,12 @@ LibraryCheck check_library_files(const fs::path& directory) {
     LibraryCheck check;
     std::vector<std::string>& findings = check.findings;
     std::error_code error;
-    // A directory that cannot be listed hides whatever library it holds.
-    const int listing = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) {
+    // A directory that cannot be searched hides whatever library it holds
+    // (one that can be searched but not listed still gives its files).
+    if (::access(directory.c_str(), X_OK) != 0) {
         check.unreadable = directory.string() + ": " + std::strerror(errno);
         return check;
     }
-    ::close(listing);
 
     // The data file is read a stream at a time: it may be of any size.
     const fs::path data_path = directory / "OSTRL.DAT";
