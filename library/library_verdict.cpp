@@ -59,15 +59,17 @@ bool judge_library(const IndexFacts& index, const PatternEntry* records, uint32_
         const int record = static_cast<int>(i);
         if (entry.length % 2 != 0) report(DamageKind::ODD_LENGTH, record, -1, 0, entry.length);
         if (entry.length > IMAGE_BUFFER_BYTES) report(DamageKind::TOO_LONG, record, -1, 0, entry.length);
-        if (entry.length == 0) continue;
+        // An empty image lies within the data file too: one at an offset
+        // past its end was never written by a change.
         if (!data.exists) {
-            report(DamageKind::NO_DATA_FILE, record, -1, 0, 0);
+            if (end_of(entry) > 0) report(DamageKind::NO_DATA_FILE, record, -1, 0, 0);
             continue;
         }
         if (end_of(entry) > data.bytes) {
             report(DamageKind::BEYOND_DATA, record, -1, entry.offset, data.bytes);
             continue;
         }
+        if (entry.length == 0) continue;
         order[placed++] = i;
         if (entry.length > IMAGE_BUFFER_BYTES) continue;
         uint32_t got = 0;

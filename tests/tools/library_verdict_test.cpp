@@ -145,6 +145,8 @@ TEST_F(LibraryVerdict, EveryPartJudgesEachKindOfDamageAlike) {
          {}, Verdict::DAMAGED, three, "1 of 4 images is damaged"},
         {"a record beyond the data file", {data, index_file({sound[0], sound[1], sound[2], {"Far", 90000, 4}})}, {},
          Verdict::DAMAGED, three, "1 of 4 images is damaged"},
+        {"an empty record past the data file", {data, index_file({sound[0], sound[1], sound[2], {"Nowhere", 90000, 0}})},
+         {}, Verdict::DAMAGED, three, "1 of 4 images is damaged"},
         {"a count above the records", {data, index_file(sound, 5)}, {}, Verdict::DAMAGED, three, "ends after 3"},
         {"records behind the count", {data, index_file(sound, 2)}, {}, Verdict::DAMAGED, {"Acorn", "Caterer"},
          "behind the 2 images"},
