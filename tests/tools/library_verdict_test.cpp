@@ -157,6 +157,8 @@ TEST_F(LibraryVerdict, EveryPartJudgesEachKindOfDamageAlike) {
         {"a leftover index whose stream lies past the data file", {data, index_file(sound)},
          stray_index(index_file({{"Far", 0, static_cast<uint16_t>(data.size() + 2)}})), Verdict::DAMAGED, three,
          "apso.ndx"},
+        {"a leftover index that cannot be read", {data, index_file(sound)},
+         [this] { fs::create_directory(dir / "apso.ndx"); }, Verdict::UNREADABLE, three, "apso.ndx"},
         {"an index linked to nothing", {data, std::nullopt},
          [this] { fs::create_symlink(dir / "missing" / "OSTRL.NDX", index_path()); }, Verdict::UNREADABLE, {},
          "OSTRL.NDX: a link to nothing"},
