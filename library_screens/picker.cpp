@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/library_files.h"
+#include "library/library_lock.h"
 #include "library_screens/list_marks.h"
 #include "screens/input.h"
 #include "screens/pc.h"
@@ -113,7 +114,10 @@ uint8_t show_library_failure(const char* what) {
         while (*rest == ' ') ++rest;
     }
     if (count == 0) count = 1;
-    if (!library_damaged && count == 1) {
+    // A library another program holds was not read now: whatever damage an
+    // earlier read found, the way out is to try again, not the repair.
+    const bool damaged = library_damaged && !library_in_use;
+    if (!damaged && count == 1) {
         // Over the picker, so nothing of the list may show beside the text.
         centred_message_box(LIBRARY_FAILURE_ROW, lines[0]);
         read_key();
@@ -123,12 +127,12 @@ uint8_t show_library_failure(const char* what) {
     // from a row higher to keep both lines over the picker. A longer text
     // grows the box downwards; its inside is blanked to keep the picker
     // from showing beside the text.
-    if (library_damaged)
+    if (damaged)
         std::snprintf(lines[count++], WIDTH + 1, "It is only read until %s mends it", LIBRARY_REPAIR_COMMAND);
     size_t width = 0;
     for (int i = 0; i < count; ++i) width = std::max(width, std::strlen(lines[i]));
     const uint8_t column = static_cast<uint8_t>((80 - width) / 2 - 1);
-    const uint8_t top = library_damaged ? LIBRARY_FAILURE_ROW - 1 : LIBRARY_FAILURE_ROW;
+    const uint8_t top = damaged ? LIBRARY_FAILURE_ROW - 1 : LIBRARY_FAILURE_ROW;
     draw_box(column, top, static_cast<uint8_t>(column + width + 3), static_cast<uint8_t>(top + count + 1),
              static_cast<uint8_t>(box_attr));
     for (int i = 0; i < count; ++i) {

@@ -326,6 +326,10 @@ const char* const HELD = "The library cannot be read: the library is in use by a
 // empty list with no word why.
 TEST_F(LibraryBoxes, ALibraryHeldByAnotherProgramIsSaidSoInFullAtStartAndInThePicker) {
     write_library(dir, images(3));
+    // As at start-up: nothing read yet.
+    std::memset(pattern_table, 0, sizeof pattern_table);
+    pattern_count = 0;
+    library_damaged = false;
     lock_held_elsewhere(*this);
     keeping.keystrokes.assign({KEY_X});
     open_library(nullptr, dir.c_str());
@@ -335,6 +339,9 @@ TEST_F(LibraryBoxes, ALibraryHeldByAnotherProgramIsSaidSoInFullAtStartAndInThePi
 
     keeping.waits.clear();
     keeping.keystrokes.assign({KEY_X, ESC});
+    // Damage an earlier read found is not what stands in the way now: the
+    // box names no repair.
+    library_damaged = true;
     restore_command();
     ASSERT_GE(keeping.waits.size(), 2u);
     EXPECT_EQ(box_text(keeping.waits[0].screen, 16, 17), HELD);
