@@ -28,8 +28,8 @@ const char* const LIBRARY_TOOL_USAGE =
     "  export NAME [-o FILE.rle]    the image as RLE of the 320 x 200 ring (rule B3/S23:T320,200+1)\n"
     "  rename OLD NEW               a new name (at most 13 characters)\n"
     "  delete NAME                  the image out of the library\n"
-    "  check                        every inconsistency of the two files; status 1 when damaged\n"
-    "  repair                       a damaged library made sound of every image that reads whole; the old\n"
+    "  check                        every inconsistency of the two files; status 1 when damaged or unreadable\n"
+    "  repair                       a damaged library made sound of every image the program shows; the old\n"
     "                               files are kept beside it as OSTRL.NDX.before-repair, OSTRL.DAT.before-repair\n"
     "  starter PATTERN_DIR          a new library of every *.rle in PATTERN_DIR, unless one exists\n";
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// ostrl115-lib repair on each kind of damage: every image that reads whole
-// is kept byte for byte, each one left out is named, and the old files stay.
+// ostrl115-lib repair on each kind of damage: every image the program shows
+// is kept cell for cell (byte for byte where its stream is sound), each one
+// left out is named, and the old files stay.
 #include <gtest/gtest.h>
 
 #include <csignal>
