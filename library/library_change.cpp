@@ -484,6 +484,27 @@ bool copy_library_from(const char* starter_directory) {
         sound = is_sound(new_records[i], data_size);
         end = std::max(end, new_records[i].offset + new_records[i].length);
     }
+    if (sound) {
+        // Judged as every library is, its streams read.
+        const int data_fd = file_open_read(starter_data.c_str());
+        if (data_fd < 0) {
+            fail_with(starter_data.c_str(), errno);
+            return false;
+        }
+        static uint32_t order[PATTERN_CAPACITY];
+        const IndexFacts facts{true, count, index_size, count};
+        const DataFacts data{true, data_fd, data_size};
+        bool damaged = false;
+        const bool judged =
+            judge_library(facts, new_records, count, data, order, [](const Damage&, void*) {}, nullptr, &damaged);
+        const int error = errno;
+        file_close(data_fd);
+        if (!judged) {
+            fail_with(starter_data.c_str(), error);
+            return false;
+        }
+        sound = !damaged;
+    }
     if (!sound) {
         std::snprintf(library_error, sizeof library_error, "the starter library in %s is damaged", starter_directory);
         return false;
