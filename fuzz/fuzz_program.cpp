@@ -3,8 +3,11 @@
 // its last key, on a fresh library of five images for every input.
 //
 // Input: the first byte chooses the parameters (none, /I, /F or /R, with a
-// delay of 1 to 32 generations so that idle actions come soon); every later
-// byte starts one script item:
+// delay of 1 to 32 generations so that idle actions come soon); when its
+// high bit is set, the next byte chooses what the library is at the start
+// (library_states below: damaged in each way, held by another process, one
+// that cannot be read, a change cut short). Every later byte starts one
+// script item:
 //   00-7F  the key of that character         80-9F  a named key (the table)
 //   A0-AF  wait 1-16 (key tests that find nothing)
 //   B0-BF  wait 1-64, the count in the next byte
@@ -21,8 +24,12 @@
 //
 // Findings, beyond the sanitizers': the program asks for no input for a
 // whole budget of host calls (a hang), it is not left within a budget of
-// keys after its script, or the library's check finds it damaged after it.
+// keys after its script, or after it the library's check finds a sound
+// library (or one whose change was cut short) damaged, or the files of a
+// damaged, held or unreadable one changed at all: every change of those
+// must have been refused.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -41,6 +48,7 @@
 #include "host/start/key_names.h"
 #include "host/start/script.h"
 #include "host/start/script_player.h"
+#include "library/file_io.h"
 #include "library/image_buffers.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
@@ -80,8 +88,15 @@ struct Library {
 };
 Library library;
 
+void clear_library_files() {
+    for (const char* name : LIBRARY_FILES) {
+        const std::string path = library.directory + "/" + name;
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    }
+}
+
 void remove_library() {
-    for (const char* name : LIBRARY_FILES) unlink((library.directory + "/" + name).c_str());
+    clear_library_files();
     rmdir(library.directory.c_str());
 }
 
@@ -134,11 +149,134 @@ void make_library() {
     library.index = read_file(library.directory + "/OSTRL.NDX");
 }
 
-void fresh_library() {
+// What the library is when the program starts.
+enum class LibraryState {
+    SOUND,
+    SHARED_STREAM,     // a sixth record on blinker's stream
+    BYTES_BEHIND,      // bytes of no image behind the last stream
+    RUN_OF_255,        // a record whose stream has a pair of count 255
+    PAST_PLANE,        // a record whose stream decodes past the plane
+    ODD_LENGTH,        // a record one byte longer than its stream
+    BEYOND_DATA,       // a record past the end of the data file
+    COUNT_TOO_SMALL,   // a record behind the count
+    STRAY_INDEX,       // an apso.ndx of no images beside the library
+    INDEX_TO_NOTHING,  // OSTRL.NDX a link to a file that is not there
+    INDEX_DIRECTORY,   // OSTRL.NDX a directory: cannot be read
+    HELD,              // another process holds the library's lock
+    CUT_BEFORE,        // a change cut short before its renames: undone
+    CUT_BETWEEN,       // a change cut short between its renames: finished
+    COUNT,
+};
+
+bool is_damaged_or_out_of_reach(LibraryState state) {
+    return state != LibraryState::SOUND && state != LibraryState::CUT_BEFORE && state != LibraryState::CUT_BETWEEN;
+}
+
+std::string le32(uint32_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// The index with one more record, its count raised by one (or not).
+std::string with_record(const std::string& index, const char* name, uint32_t offset, uint16_t length,
+                        bool counted = true) {
+    std::string record(name, std::strlen(name));
+    record.resize(14, '\0');
+    record += le32(offset);
+    record += std::string{static_cast<char>(length), static_cast<char>(length >> 8)};
+    std::string out = index + record;
+    if (counted) out[0] = static_cast<char>(out[0] + 1);
+    return out;
+}
+
+// The first record's offset and length (blinker's, in file order Glider's).
+uint32_t offset_of(const std::string& index, int record) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(index[2 + 20 * record + 14 + i])) << (8 * i);
+    return value;
+}
+uint16_t length_of(const std::string& index, int record) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(index[2 + 20 * record + 18]) |
+                                 static_cast<uint8_t>(index[2 + 20 * record + 19]) << 8);
+}
+
+int held_lock = -1;
+
+void fresh_library(LibraryState state) {
     if (library.directory.empty()) make_library();
-    for (const char* name : LIBRARY_FILES) unlink((library.directory + "/" + name).c_str());
-    write_file(library.directory + "/OSTRL.DAT", library.data);
-    write_file(library.directory + "/OSTRL.NDX", library.index);
+    clear_library_files();
+    const std::string dir = library.directory + "/";
+    std::string data = library.data;
+    std::string index = library.index;
+    const auto data_size = static_cast<uint32_t>(data.size());
+    switch (state) {
+        case LibraryState::SHARED_STREAM: index = with_record(index, "Dup", offset_of(index, 1), length_of(index, 1)); break;
+        case LibraryState::BYTES_BEHIND: data += std::string(7, '\x11'); break;
+        case LibraryState::RUN_OF_255:
+            data += std::string("\xff\x00\x01\x3c", 4);
+            index = with_record(index, "run", data_size, 4);
+            break;
+        case LibraryState::PAST_PLANE:
+            for (int i = 0; i < 40; ++i) data += std::string("\xfe\x01", 2);
+            index = with_record(index, "over", data_size, 80);
+            break;
+        case LibraryState::ODD_LENGTH:
+            data += std::string("\x01\x18\x00", 3);
+            index = with_record(index, "odd", data_size, 3);
+            break;
+        case LibraryState::BEYOND_DATA: index = with_record(index, "far", data_size + 100, 2); break;
+        case LibraryState::COUNT_TOO_SMALL:
+            data += std::string("\x01\x18", 2);
+            index = with_record(index, "behind", data_size, 2, false);
+            break;
+        default: break;
+    }
+    write_file(dir + "OSTRL.DAT", data);
+    if (state == LibraryState::INDEX_TO_NOTHING) {
+        if (symlink((dir + "not-mounted/OSTRL.NDX").c_str(), (dir + "OSTRL.NDX").c_str()) != 0)
+            fuzz::broken("cannot link the index", __FILE__, __LINE__);
+    } else if (state == LibraryState::INDEX_DIRECTORY) {
+        mkdir((dir + "OSTRL.NDX").c_str(), 0755);
+    } else {
+        write_file(dir + "OSTRL.NDX", index);
+    }
+    if (state == LibraryState::STRAY_INDEX) write_file(dir + "apso.ndx", std::string(2, '\0'));
+    // The files a delete of the first image in the file (Glider) writes.
+    const uint16_t gone = length_of(library.index, 0);
+    std::string deleted_data = library.data.substr(gone);
+    std::string deleted_index = library.index.substr(0, 2) + library.index.substr(22);
+    deleted_index[0] = static_cast<char>(deleted_index[0] - 1);
+    for (int record = 0; record + 1 < static_cast<int>(library.index[0]); ++record) {
+        const uint32_t moved = offset_of(deleted_index, record) - gone;
+        deleted_index.replace(2 + 20 * record + 14, 4, le32(moved));
+    }
+    if (state == LibraryState::CUT_BEFORE) {
+        write_file(dir + "apso.dat", deleted_data);
+        write_file(dir + "apso.ndx", deleted_index);
+    }
+    if (state == LibraryState::CUT_BETWEEN) {
+        write_file(dir + "OSTRL.DAT", deleted_data);
+        write_file(dir + "apso.ndx", deleted_index);
+    }
+    if (state == LibraryState::HELD) {
+        held_lock = directory_lock(library.directory.c_str(), 0);
+        if (held_lock < 0) fuzz::broken("cannot hold the lock", __FILE__, __LINE__);
+    }
+}
+
+// Each library file as it stands: what it holds, or what it is instead.
+std::string library_snapshot() {
+    std::string all;
+    for (const char* name : LIBRARY_FILES) {
+        const std::string path = library.directory + "/" + name;
+        struct stat status;
+        all += name;
+        if (lstat(path.c_str(), &status) != 0) all += ": none\n";
+        else if (S_ISLNK(status.st_mode)) all += ": link\n";
+        else if (S_ISDIR(status.st_mode)) all += ": directory\n";
+        else all += ": " + read_file(path) + "\n";
+    }
+    return all;
 }
 
 // The named keys of the script language and the odd codes the program knows.
@@ -307,9 +445,15 @@ std::vector<std::string> arguments_of(uint8_t choice) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    fresh_library();
     Bytes bytes(data, size);
-    std::vector<std::string> arguments = arguments_of(bytes.next());
+    const uint8_t choice = bytes.next();
+    const auto state = (choice & 0x80) == 0 ? LibraryState::SOUND
+                                           : static_cast<LibraryState>(bytes.next() % static_cast<int>(LibraryState::COUNT));
+    fresh_library(state);
+    const std::string before = library_snapshot();
+    // Changes give up on a held lock at once, not after the user's 5 s.
+    library_lock_wait_ms = state == LibraryState::HELD ? 0 : 5000;
+    std::vector<std::string> arguments = arguments_of(choice);
     FuzzHost host(script_of(bytes));
     machine_reset(&host, DEFAULT_DOS_MEMORY, true);
     reset_program_state();
@@ -321,8 +465,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
     const int status = program_main(static_cast<int>(argv.size() - 1), argv.data());
     FUZZ_CHECK(status == EXIT_NORMAL);
+    if (held_lock >= 0) {
+        directory_unlock(held_lock);
+        held_lock = -1;
+    }
+    if (is_damaged_or_out_of_reach(state)) {
+        if (library_snapshot() != before) fuzz::broken("a library that refuses every change changed", __FILE__, __LINE__);
+        return 0;
+    }
 
     const LibraryCheck check = check_library_files(library.directory);
+    if (!check.unreadable.empty()) {
+        std::fprintf(stderr, "library unreadable: %s\n", check.unreadable.c_str());
+        fuzz::broken("the library cannot be read after the run", __FILE__, __LINE__);
+    }
     if (!check.findings.empty()) {
         std::fprintf(stderr, "library damaged: %s\n", check.findings.front().c_str());
         fuzz::broken("the library is damaged after the run", __FILE__, __LINE__);

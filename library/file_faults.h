@@ -31,6 +31,10 @@ extern int file_fault_errno;           // EIO unless set
 extern unsigned file_fault_kinds;      // FILE_ANY_OPERATION unless set
 extern bool file_fault_sticky;
 extern void (*file_fault_hook)();
+// When set, told of every operation before it runs: its kind and the path it
+// acts on (for a descriptor, the path it was opened with; for a rename, from
+// and to), so that tests can assert the order of writes, syncs and renames.
+extern void (*file_operation_watcher)(FileOperationKind kind, const char* path, const char* to);
 extern bool file_fault_fired;          // the seam made an operation fail
 extern unsigned long file_operation_count;  // every operation attempted, of any kind
 

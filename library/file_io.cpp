@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +17,7 @@ int file_fault_errno = EIO;
 unsigned file_fault_kinds = FILE_ANY_OPERATION;
 bool file_fault_sticky = false;
 void (*file_fault_hook)() = nullptr;
+void (*file_operation_watcher)(FileOperationKind kind, const char* path, const char* to) = nullptr;
 bool file_fault_fired = false;
 unsigned long file_operation_count = 0;
 int lock_fault_errno = 0;
@@ -26,6 +28,7 @@ void clear_file_fault() {
     file_fault_kinds = FILE_ANY_OPERATION;
     file_fault_sticky = false;
     file_fault_hook = nullptr;
+    file_operation_watcher = nullptr;
     file_fault_fired = false;
     lock_fault_errno = 0;
 }
@@ -36,8 +39,19 @@ namespace {
 // a sticky fault (after which nothing at all reaches the disk).
 bool fault_just_fired = false;
 
+// The path each descriptor was opened with, for the watcher.
+constexpr int NAMED_DESCRIPTORS = 1024;
+std::string descriptor_paths[NAMED_DESCRIPTORS];
+
+void name_descriptor(int fd, const char* path) {
+    if (fd >= 0 && fd < NAMED_DESCRIPTORS && file_operation_watcher != nullptr) descriptor_paths[fd] = path;
+}
+
+const char* path_of(int fd) { return fd >= 0 && fd < NAMED_DESCRIPTORS ? descriptor_paths[fd].c_str() : "?"; }
+
 // True when the seam makes this operation fail; errno is then set.
-bool faulted(FileOperationKind kind) {
+bool faulted(FileOperationKind kind, const char* path, const char* to = nullptr) {
+    if (file_operation_watcher != nullptr) file_operation_watcher(kind, path, to);
     ++file_operation_count;
     fault_just_fired = false;
     if (file_fault_fired && file_fault_sticky && (file_fault_kinds & kind) != 0) {
@@ -57,16 +71,29 @@ bool faulted(FileOperationKind kind) {
     return true;
 }
 
+// Something stands at path, if only a symbolic link to nothing.
+bool is_link(const char* path) {
+    const int error = errno;
+    struct stat status;
+    const bool there = ::lstat(path, &status) == 0;
+    errno = error;
+    return there;
+}
+
 }  // namespace
 
 int file_open_read(const char* path) {
-    if (faulted(FILE_OPEN)) return -1;
+    if (faulted(FILE_OPEN, path)) return -1;
     int fd;
     // Not blocking: a pipe where a library file should be is refused, not
     // waited on.
     do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return fd;
+    if (fd < 0) {
+        if (errno == ENOENT && is_link(path)) errno = FILE_LINK_TO_NOTHING;
+        return fd;
+    }
+    name_descriptor(fd, path);
     struct stat status;
     if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         ::close(fd);
@@ -77,17 +104,18 @@ int file_open_read(const char* path) {
 }
 
 int file_create(const char* path) {
-    if (faulted(FILE_CREATE)) return -1;
+    if (faulted(FILE_CREATE, path)) return -1;
     int fd;
     do fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
+    name_descriptor(fd, path);
     return fd;
 }
 
 bool file_read_at(int fd, uint8_t* buffer, uint32_t bytes, uint64_t offset, uint32_t* got) {
     *got = 0;
     while (*got < bytes) {
-        if (faulted(FILE_READ)) return false;
+        if (faulted(FILE_READ, path_of(fd))) return false;
         const ssize_t n = ::pread(fd, buffer + *got, bytes - *got, static_cast<off_t>(offset + *got));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -102,7 +130,7 @@ bool file_read_at(int fd, uint8_t* buffer, uint32_t bytes, uint64_t offset, uint
 bool file_write_all(int fd, const uint8_t* buffer, uint32_t bytes) {
     uint32_t done = 0;
     while (done < bytes) {
-        if (faulted(FILE_WRITE)) {
+        if (faulted(FILE_WRITE, path_of(fd))) {
             const int error = errno;
             // Half the bytes reach the file before the failure.
             const uint32_t half = fault_just_fired ? (bytes - done) / 2 : 0;
@@ -127,12 +155,12 @@ bool file_write_all(int fd, const uint8_t* buffer, uint32_t bytes) {
 }
 
 bool file_sync(int fd) {
-    if (faulted(FILE_SYNC)) return false;
+    if (faulted(FILE_SYNC, path_of(fd))) return false;
     return ::fsync(fd) == 0;
 }
 
 bool file_close(int fd) {
-    if (faulted(FILE_CLOSE)) {
+    if (faulted(FILE_CLOSE, path_of(fd))) {
         const int error = errno;
         ::close(fd);  // a failed close releases the descriptor too
         errno = error;
@@ -142,17 +170,17 @@ bool file_close(int fd) {
 }
 
 bool file_rename(const char* from, const char* to) {
-    if (faulted(FILE_RENAME)) return false;
+    if (faulted(FILE_RENAME, from, to)) return false;
     return std::rename(from, to) == 0;
 }
 
 bool file_remove(const char* path) {
-    if (faulted(FILE_REMOVE)) return false;
+    if (faulted(FILE_REMOVE, path)) return false;
     return ::unlink(path) == 0;
 }
 
 bool file_size(int fd, uint64_t* size) {
-    if (faulted(FILE_STAT)) return false;
+    if (faulted(FILE_STAT, path_of(fd))) return false;
     struct stat status;
     if (::fstat(fd, &status) != 0) return false;
     *size = static_cast<uint64_t>(status.st_size);
@@ -162,9 +190,14 @@ bool file_size(int fd, uint64_t* size) {
 bool file_status(const char* path, bool* exists, uint64_t* size) {
     *exists = false;
     *size = 0;
-    if (faulted(FILE_STAT)) return false;
+    if (faulted(FILE_STAT, path)) return false;
     struct stat status;
-    if (::stat(path, &status) != 0) return errno == ENOENT;
+    if (::stat(path, &status) != 0) {
+        if (errno != ENOENT) return false;
+        if (!is_link(path)) return true;
+        errno = FILE_LINK_TO_NOTHING;
+        return false;
+    }
     if (!S_ISREG(status.st_mode)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : FILE_NOT_REGULAR;
         return false;
@@ -175,7 +208,7 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
 }
 
 bool file_sync_directory(const char* path) {
-    if (faulted(FILE_SYNC)) return false;
+    if (faulted(FILE_SYNC, path)) return false;
     int fd;
     do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);

@@ -15,6 +15,10 @@
 // file nor a directory (a pipe, a device); library_error shows it as
 // "not a regular file".
 constexpr int FILE_NOT_REGULAR = EINVAL;
+// errno of file_open_read and file_status for a symbolic link whose target
+// is not there (a drive not mounted): unlike no file at all, it may stand
+// for a whole library. library_error shows it as "a link to nothing".
+constexpr int FILE_LINK_TO_NOTHING = ENOLINK;
 
 // open(2) for reading; -1 on failure.
 int file_open_read(const char* path);
@@ -32,7 +36,8 @@ bool file_rename(const char* from, const char* to);
 bool file_remove(const char* path);
 bool file_size(int fd, uint64_t* size);
 // *exists false (and true returned) when there is no such file; false with
-// EISDIR or FILE_NOT_REGULAR when what is there is not a regular file.
+// EISDIR, FILE_NOT_REGULAR or FILE_LINK_TO_NOTHING when what is there is not
+// a regular file.
 bool file_status(const char* path, bool* exists, uint64_t* size);
 // fsync(2) of a directory, so that the renames made in it survive a power
 // cut. Counted as a sync by the seam.

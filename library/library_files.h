@@ -59,14 +59,15 @@ const char* library_directory();
 // lock stays taken by another process they change nothing either. After every
 // change the table is the library as it now stands on disk.
 
-// Reads the index into pattern_table and sorts it. No index file is an empty
-// library. Records that are damaged (beyond the end of the data file, longer
-// than image_buffer, of odd length, missing from a short file, beyond the 255
-// the table holds) are left out; then it returns false and library_error says
-// what was found. An index with more bytes behind its records than its count
-// says is damaged too. A damaged library refuses every change, since writing
-// its index anew would drop what was left out. Finishes or undoes a change
-// that was cut short first.
+// Reads the index into pattern_table and sorts it. Only an index file that is
+// not there at all is an empty library: a link to nothing or a file that
+// cannot be opened "cannot be read". The data file is judged with it by the
+// one verdict on damage (library/library_verdict.h): records the program
+// cannot restore exactly are left out; any damage makes it return false
+// with library_damaged set and library_error saying what was found, and a
+// damaged library refuses every change. Finishes or undoes a change that
+// was cut short first (a complete leftover index that does not fit the data
+// file is damage, and stays).
 bool load_index();
 
 // Reads the index afresh for a list to choose from, so that images another
@@ -124,9 +125,11 @@ bool delete_image(uint8_t index);
 // Makes the library these images, in this order, whatever the index holds
 // now (`ostrl115-lib repair` chooses them from a damaged one): each record's
 // stream is copied from where the record says it lies in the data file to
-// follow the one before, through the same change as every other. Every
-// stream must lie within the data file; at most 255 records.
-bool rewrite_library(const PatternEntry* records, int count);
+// follow the one before, through the same change as every other; where
+// streams[i] is not null, its record's length of bytes are written instead
+// (a stream made anew). Every stream copied must lie within the data file;
+// at most 255 records.
+bool rewrite_library(const PatternEntry* records, int count, const uint8_t* const* streams = nullptr);
 
 // Makes the library a copy of the one in starter_directory when its
 // directory holds no library (neither file), through the same change as

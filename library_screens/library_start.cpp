@@ -57,7 +57,8 @@ void open_library(const char* program_path, const char* chosen_directory) {
     }
     std::memcpy(library_error, damage, sizeof damage);
     if (library_damage_is_news(sound)) {
-        report(library_in_use ? "Could not read the library" : "Library damaged");
+        // In the tool's words: what cannot be read is no damage.
+        report(library_damaged && !library_in_use ? "Library damaged" : "The library cannot be read");
     }
     if (!readable) {
         std::memcpy(library_error, unreadable, sizeof unreadable);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/library_files.h"
+#include "library/library_lock.h"
 #include "library_screens/list_marks.h"
 #include "screens/input.h"
 #include "screens/pc.h"
@@ -91,31 +92,58 @@ bool library_damage_is_news(bool sound) {
     return true;
 }
 
-void show_library_failure(const char* what) {
-    char line[75];  // so that the centred box fits the screen
-    // A long reason is cut: the box must fit on the screen.
-    if (std::snprintf(line, sizeof line, "%s: %s", what, library_error) < 0) line[0] = 0;
-    if (!library_damaged) {
+uint8_t show_library_failure(const char* what) {
+    // The box's inside holds 74 characters a row; a longer text goes on in
+    // the rows below, broken after a blank, so that all of it shows.
+    constexpr size_t WIDTH = 74;
+    constexpr int MOST_LINES = 5;
+    char text[sizeof library_error + 64];
+    if (std::snprintf(text, sizeof text, "%s: %s", what, library_error) < 0) text[0] = 0;
+    char lines[MOST_LINES + 1][WIDTH + 1] = {};
+    int count = 0;
+    const char* rest = text;
+    while (*rest != 0 && count < MOST_LINES) {
+        size_t take = std::strlen(rest);
+        if (take > WIDTH) {
+            take = WIDTH;
+            while (take > WIDTH / 2 && rest[take] != ' ') --take;
+            if (rest[take] != ' ') take = WIDTH;
+        }
+        std::memcpy(lines[count++], rest, take);
+        rest += take;
+        while (*rest == ' ') ++rest;
+    }
+    if (count == 0) count = 1;
+    // A library another program holds was not read now: whatever damage an
+    // earlier read found, the way out is to try again, not the repair.
+    const bool damaged = library_damaged && !library_in_use;
+    if (!damaged && count == 1) {
         // Over the picker, so nothing of the list may show beside the text.
-        centred_message_box(LIBRARY_FAILURE_ROW, line);
+        centred_message_box(LIBRARY_FAILURE_ROW, lines[0]);
         read_key();
-        return;
+        return LIBRARY_FAILURE_ROW + 2;
     }
     // Damage refuses every change, so the box says the way out beneath it,
-    // a row higher to keep both lines over the picker, its inside blanked.
-    char hint[75];
-    std::snprintf(hint, sizeof hint, "It is only read until %s mends it", LIBRARY_REPAIR_COMMAND);
-    const uint8_t width = static_cast<uint8_t>(std::max(std::strlen(line), std::strlen(hint)));
+    // from a row higher to keep both lines over the picker. A longer text
+    // grows the box downwards; its inside is blanked to keep the picker
+    // from showing beside the text.
+    if (damaged)
+        std::snprintf(lines[count++], WIDTH + 1, "It is only read until %s mends it", LIBRARY_REPAIR_COMMAND);
+    size_t width = 0;
+    for (int i = 0; i < count; ++i) width = std::max(width, std::strlen(lines[i]));
     const uint8_t column = static_cast<uint8_t>((80 - width) / 2 - 1);
-    const uint8_t top = LIBRARY_FAILURE_ROW - 1;
-    draw_box(column, top, static_cast<uint8_t>(column + width + 3), static_cast<uint8_t>(top + 3),
+    const uint8_t top = damaged ? LIBRARY_FAILURE_ROW - 1 : LIBRARY_FAILURE_ROW;
+    draw_box(column, top, static_cast<uint8_t>(column + width + 3), static_cast<uint8_t>(top + count + 1),
              static_cast<uint8_t>(box_attr));
-    for (uint8_t row = top + 1; row <= top + 2; ++row)
+    for (int i = 0; i < count; ++i) {
+        const uint8_t row = static_cast<uint8_t>(top + 1 + i);
         put_text(static_cast<uint8_t>(column + 1), row, static_cast<uint8_t>(text_attr), "",
                  static_cast<uint8_t>(width + 2));
-    put_text(static_cast<uint8_t>(column + 2), top + 1, static_cast<uint8_t>(text_attr), line, width);
-    put_text(static_cast<uint8_t>(column + 2), top + 2, static_cast<uint8_t>(text_attr), hint, width);
+        put_text(static_cast<uint8_t>(column + 2), row, static_cast<uint8_t>(text_attr), lines[i],
+                 static_cast<uint8_t>(width));
+    }
     read_key();
+    return static_cast<uint8_t>(top + count + 1);
 }
 
 int pick_image(const char* const* names, uint8_t name_width, uint8_t count) {

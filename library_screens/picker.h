@@ -20,9 +20,10 @@ const char* const* pattern_names();
 // are shown before the text screen is left. In a damaged library the box
 // has a second line that names the repair. The box takes rows
 // LIBRARY_FAILURE_ROW to LIBRARY_FAILURE_ROW + 2, the damage box from one row
-// above.
+// above; a text longer than a row goes on in the rows below. Returns the
+// box's bottom row.
 constexpr uint8_t LIBRARY_FAILURE_ROW = 15;
-void show_library_failure(const char* what);
+uint8_t show_library_failure(const char* what);
 
 // Whether a load of the index that found the library `sound` or not has
 // news for the user: damage is told once, not again at every picker while

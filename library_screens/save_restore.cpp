@@ -6,6 +6,7 @@
 #include "state/run_state.h"
 #include "engine/cells.h"
 #include "library/image_buffers.h"
+#include "library/library_lock.h"
 #include "library/packing.h"
 #include "library_screens/picker.h"
 #include "screens/pc.h"
@@ -28,10 +29,17 @@ bool read_stream(PatternEntry entry) {
 // reads them again and tells what it finds.
 void read_library_again() {
     const LibraryReread read = reread_library();
+    if (read == LibraryReread::KEPT && library_in_use) {
+        // Another program holds it all the wait long: the list may be empty
+        // or old, and the user is told why.
+        const uint8_t bottom = show_library_failure("The library cannot be read");
+        for (uint8_t row = LIBRARY_FAILURE_ROW; row <= bottom; ++row) put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
+        return;
+    }
     if (read == LibraryReread::KEPT || !library_damage_is_news(read == LibraryReread::FRESH)) return;
-    show_library_failure("Library damaged");
-    // The damage box, a row above the one-line boxes (picker.h).
-    for (uint8_t row = LIBRARY_FAILURE_ROW - 1; row <= LIBRARY_FAILURE_ROW + 2; ++row)
+    const uint8_t bottom = show_library_failure("Library damaged");
+    // The damage box, from a row above the one-line boxes (picker.h).
+    for (uint8_t row = LIBRARY_FAILURE_ROW - 1; row <= bottom; ++row)
         put_text(0, row, TEXT_ATTR_DEFAULT, "", 80);
 }
 

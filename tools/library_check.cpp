@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "library/file_io.h"
 #include "library/image_buffers.h"
 #include "library/library_files.h"
+#include "library/library_verdict.h"
 #include "library/packing.h"
 #include "tools/tool_support.h"
 
@@ -20,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t COUNT_BYTES = 2;
 constexpr uint32_t RECORD_BYTES = 20;
-constexpr uint8_t FORBIDDEN_COUNT = 255;
 
 struct Record {
     int number;  // from 1, in file order
@@ -29,6 +30,12 @@ struct Record {
     uint16_t length;
     uint64_t end() const { return static_cast<uint64_t>(offset) + length; }
 };
+
+std::string reason_of(int error) {
+    if (error == FILE_NOT_REGULAR) return "is not a regular file";
+    if (error == FILE_LINK_TO_NOTHING) return "a link to nothing";
+    return std::strerror(error);
+}
 
 std::string label(const Record& record) {
     return "OSTRL.NDX record " + std::to_string(record.number) + " \"" + shown_name(record.name) + "\"";
@@ -42,73 +49,111 @@ Record parse_record(const uint8_t* bytes, int number) {
     return record;
 }
 
-void check_stream(const Record& record, const std::vector<uint8_t>& stream, std::vector<std::string>& findings) {
-    for (const std::string& fault : stream_faults(stream)) findings.push_back(label(record) + ": " + fault);
-}
-
 // Where a temporary file of a change cut short stands, what the next use
 // of the library does with it (library/library_files.cpp acts on the same).
-enum class Leftover { NONE, UNDONE, INDEX_IN_PLACE, INDEX_REMOVED };
+enum class Leftover { NONE, UNDONE, INDEX_IN_PLACE, INDEX_MISFITS, INDEX_REMOVED, UNREADABLE };
 
-Leftover leftover_in(const fs::path& directory) {
-    std::error_code error;
-    if (fs::exists(directory / "apso.dat", error)) return Leftover::UNDONE;
-    if (!fs::exists(directory / "apso.ndx", error)) return Leftover::NONE;
-    std::vector<uint8_t> index;
-    std::string unread;
-    if (!read_library_file(directory / "apso.ndx", "apso.ndx", index, unread) || index.size() < COUNT_BYTES)
-        return Leftover::INDEX_REMOVED;
-    const uint64_t count = index[0] | index[1] << 8;
-    return index.size() == COUNT_BYTES + RECORD_BYTES * count ? Leftover::INDEX_IN_PLACE : Leftover::INDEX_REMOVED;
+std::vector<PatternEntry> entries_of(const std::vector<uint8_t>& index, uint32_t count) {
+    std::vector<PatternEntry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* bytes = index.data() + COUNT_BYTES + RECORD_BYTES * i;
+        std::memcpy(entries[i].name, bytes, NAME_BYTES);
+        entries[i].unused = bytes[13];
+        entries[i].offset = 0;
+        for (int k = 0; k < 4; ++k) entries[i].offset |= static_cast<uint32_t>(bytes[14 + k]) << (8 * k);
+        entries[i].length = static_cast<uint16_t>(bytes[18] | bytes[19] << 8);
+    }
+    return entries;
 }
 
-// Streams back to back from offset 0, with nothing between or behind them.
-void check_layout(std::vector<Record> placed, uint64_t data_bytes, std::vector<std::string>& findings) {
-    std::sort(placed.begin(), placed.end(), [](const Record& a, const Record& b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.number < b.number;
-    });
-    uint64_t expected = 0;
-    const Record* reaching = nullptr;  // the stream that ends last so far
-    for (const Record& record : placed) {
-        if (record.offset > expected) {
-            findings.push_back("OSTRL.DAT: a gap of " + std::to_string(record.offset - expected) +
-                               " bytes at offset " + std::to_string(expected) + " belongs to no image");
-        } else if (record.offset < expected && reaching != nullptr) {
-            findings.push_back(label(*reaching) + " and " + label(record) + " overlap in OSTRL.DAT from offset " +
-                               std::to_string(record.offset) + " to " +
-                               std::to_string(std::min(expected, record.end())));
-        }
-        if (reaching == nullptr || record.end() > expected) {
-            expected = record.end();
-            reaching = &record;
-        }
+Leftover leftover_in(const fs::path& directory, bool data_exists, uint64_t data_bytes, std::string& unread) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(directory / "apso.dat", error))) return Leftover::UNDONE;
+    if (!fs::exists(fs::symlink_status(directory / "apso.ndx", error))) return Leftover::NONE;
+    std::vector<uint8_t> index;
+    if (!read_library_file(directory / "apso.ndx", "apso.ndx", index, unread)) return Leftover::UNREADABLE;
+    if (index.size() < COUNT_BYTES) return Leftover::INDEX_REMOVED;
+    const uint32_t count = index[0] | index[1] << 8;
+    if (index.size() != COUNT_BYTES + RECORD_BYTES * static_cast<uint64_t>(count)) return Leftover::INDEX_REMOVED;
+    if (count > PATTERN_CAPACITY) return Leftover::INDEX_MISFITS;
+    const std::vector<PatternEntry> entries = entries_of(index, count);
+    return leftover_index_fits(entries.data(), count, data_exists, data_bytes) ? Leftover::INDEX_IN_PLACE
+                                                                              : Leftover::INDEX_MISFITS;
+}
+
+// The verdict's findings, in the words of the check.
+struct Wording {
+    const std::vector<Record>* records;
+    uint64_t data_bytes;
+    std::vector<std::string>* findings;
+};
+
+void word_damage(const Damage& damage, void* context) {
+    const Wording& wording = *static_cast<Wording*>(context);
+    std::vector<std::string>& findings = *wording.findings;
+    const auto at = [&](int number) -> const Record& { return (*wording.records)[static_cast<size_t>(number)]; };
+    const std::string n = std::to_string(damage.bytes);
+    switch (damage.kind) {
+    case DamageKind::NO_COUNT:
+        findings.push_back("OSTRL.NDX: " + n + " bytes, too short to hold a count");
+        break;
+    case DamageKind::COUNT_ABOVE_CAPACITY:
+        findings.push_back("OSTRL.NDX: its count of " + n + " images is more than the " +
+                           std::to_string(PATTERN_CAPACITY) + " a library holds");
+        break;
+    case DamageKind::RECORDS_MISSING:
+    case DamageKind::BYTES_BEHIND_COUNT:
+        break;  // the index's size against its count: said once, below
+    case DamageKind::ODD_LENGTH:
+        findings.push_back(label(at(damage.record)) + ": odd length " + n + " (streams are byte pairs)");
+        break;
+    case DamageKind::TOO_LONG:
+        findings.push_back(label(at(damage.record)) + ": length " + n + " is more than the " +
+                           std::to_string(IMAGE_BUFFER_BYTES) + " bytes of any image");
+        break;
+    case DamageKind::NO_DATA_FILE:
+        findings.push_back(label(at(damage.record)) + ": its stream lies in OSTRL.DAT, which is not there");
+        break;
+    case DamageKind::BEYOND_DATA: {
+        const Record& record = at(damage.record);
+        findings.push_back(label(record) + ": its stream at offset " + std::to_string(record.offset) + " of " +
+                           std::to_string(record.length) + " bytes lies beyond the end of OSTRL.DAT (" +
+                           std::to_string(wording.data_bytes) + " bytes)");
+        break;
     }
-    if (data_bytes > expected)
-        findings.push_back("OSTRL.DAT: " + std::to_string(data_bytes - expected) + " bytes behind the last stream" +
-                           " belong to no image");
+    case DamageKind::RUN_OF_255:
+        findings.push_back(label(at(damage.record)) + ": " + n + (damage.bytes == 1 ? " pair has" : " pairs have") +
+                           " count 255 (at most 254), the first is pair " + std::to_string(damage.at));
+        break;
+    case DamageKind::PAST_PLANE:
+        findings.push_back(label(at(damage.record)) + ": the stream decodes past the plane: its pairs cover " + n +
+                           " bytes of the plane's " + std::to_string(PLANE_BYTES));
+        break;
+    case DamageKind::OVERLAP:
+        findings.push_back(label(at(damage.other)) + " and " + label(at(damage.record)) +
+                           " overlap in OSTRL.DAT from offset " + std::to_string(damage.at) + " to " +
+                           std::to_string(damage.at + damage.bytes));
+        break;
+    case DamageKind::GAP:
+        findings.push_back("OSTRL.DAT: a gap of " + n + " bytes at offset " + std::to_string(damage.at) +
+                           " belongs to no image");
+        break;
+    case DamageKind::TAIL:
+        findings.push_back("OSTRL.DAT: " + n + " bytes behind the last stream belong to no image");
+        break;
+    }
 }
 
 }  // namespace
 
 std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream) {
     std::vector<std::string> faults;
-    uint64_t covered = 0;
-    bool live_past_plane = false;
-    int forbidden = 0;
-    int first_forbidden = 0;
-    for (size_t pair = 0; pair + 1 < stream.size(); pair += 2) {
-        const uint8_t count = stream[pair];
-        const uint8_t value = stream[pair + 1];
-        if (count == FORBIDDEN_COUNT && forbidden++ == 0) first_forbidden = static_cast<int>(pair / 2 + 1);
-        if (value != 0 && covered + count > PLANE_BYTES) live_past_plane = true;
-        covered += count;
-    }
-    if (forbidden > 0)
-        faults.push_back(std::to_string(forbidden) + (forbidden == 1 ? " pair has" : " pairs have") +
-                         " count 255 (at most 254), the first is pair " + std::to_string(first_forbidden));
-    // The last pair may reach one byte past the plane with zeros; more is no image.
-    if (live_past_plane || covered > PLANE_BYTES + 1u)
-        faults.push_back("the stream decodes past the plane: its pairs cover " + std::to_string(covered) +
+    const StreamShape shape = stream_shape(stream.data(), static_cast<uint32_t>(stream.size()));
+    if (shape.runs_of_255 > 0)
+        faults.push_back(std::to_string(shape.runs_of_255) + (shape.runs_of_255 == 1 ? " pair has" : " pairs have") +
+                         " count 255 (at most 254), the first is pair " + std::to_string(shape.first_run_of_255));
+    if (shape.past_plane)
+        faults.push_back("the stream decodes past the plane: its pairs cover " + std::to_string(shape.covered) +
                          " bytes of the plane's " + std::to_string(PLANE_BYTES));
     return faults;
 }
@@ -116,18 +161,27 @@ std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream) {
 // The whole file, or a finding naming it: what stands there that is not a
 // regular file, or why it cannot be read. Read with POSIX calls, so that no
 // device or pipe is waited on and no error is thrown.
-bool read_library_file(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
-    out.clear();
+bool is_library_file(const fs::path& path, const char* shown, std::string& finding) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::is_directory(status)) {
         finding = std::string(shown) + ": is a directory, not a file";
         return false;
     }
+    if (!fs::exists(status) && fs::is_symlink(fs::symlink_status(path, error))) {
+        finding = std::string(shown) + ": a link to nothing";
+        return false;
+    }
     if (!fs::is_regular_file(status)) {
         finding = std::string(shown) + ": is not a regular file";
         return false;
     }
+    return true;
+}
+
+bool read_library_file(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
+    out.clear();
+    if (!is_library_file(path, shown, finding)) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     bool read = fd >= 0;
     uint8_t piece[65536];
@@ -149,8 +203,44 @@ LibraryCheck check_library_files(const fs::path& directory) {
     LibraryCheck check;
     std::vector<std::string>& findings = check.findings;
     std::error_code error;
-    const Leftover leftover = leftover_in(directory);
+    // A directory that cannot be searched hides whatever library it holds
+    // (one that can be searched but not listed still gives its files).
+    if (::access(directory.c_str(), X_OK) != 0) {
+        check.unreadable = directory.string() + ": " + std::strerror(errno);
+        return check;
+    }
+
+    // The data file is read a stream at a time: it may be of any size.
+    const fs::path data_path = directory / "OSTRL.DAT";
+    check.data_exists = fs::exists(fs::symlink_status(data_path, error));
+    int data_fd = -1;
+    if (check.data_exists) {
+        if (!is_library_file(data_path, "OSTRL.DAT", check.unreadable)) return check;
+        data_fd = file_open_read(data_path.c_str());
+        uint64_t bytes = 0;
+        if (data_fd < 0 || !file_size(data_fd, &bytes)) {
+            check.unreadable = std::string("OSTRL.DAT: ") + reason_of(errno);
+            if (data_fd >= 0) file_close(data_fd);
+            return check;
+        }
+        check.data_readable = true;
+        check.data_bytes = bytes;
+    }
+    struct CloseData {
+        int fd;
+        ~CloseData() {
+            if (fd >= 0) file_close(fd);
+        }
+    } close_data{data_fd};
+
+    std::string unread;
+    const Leftover leftover = leftover_in(directory, check.data_exists, check.data_bytes, unread);
     const char* const cut_short = "left by a change that was cut short; ";
+    if (leftover == Leftover::UNREADABLE) {
+        // Every use stops on it: it cannot tell whether it finishes a change.
+        check.unreadable = unread + "; left by a change that was cut short, it stops every use of the library";
+        return check;
+    }
     if (leftover == Leftover::UNDONE)
         check.notes.push_back(std::string("apso.dat: ") + cut_short + "the next use of the library undoes the change");
     if (leftover == Leftover::INDEX_IN_PLACE)
@@ -158,72 +248,45 @@ LibraryCheck check_library_files(const fs::path& directory) {
                               "the next use of the library finishes the change: it is the index checked");
     if (leftover == Leftover::INDEX_REMOVED)
         check.notes.push_back(std::string("apso.ndx: ") + cut_short + "the next use of the library removes it");
-
-    const fs::path data_path = directory / "OSTRL.DAT";
-    std::vector<uint8_t> data;
-    check.data_exists = fs::exists(fs::symlink_status(data_path, error));
-    check.data_readable = !check.data_exists;  // no data file holds no bytes
-    if (check.data_exists) {
-        std::string finding;
-        check.data_readable = read_library_file(data_path, "OSTRL.DAT", data, finding);
-        if (!check.data_readable) findings.push_back(finding);
-        check.data_bytes = data.size();
-    }
+    if (leftover == Leftover::INDEX_MISFITS)
+        findings.push_back("apso.ndx: left by a change that was cut short, it does not fit OSTRL.DAT; "
+                           "both are kept");
 
     const bool pending = leftover == Leftover::INDEX_IN_PLACE;
     const fs::path index_path = directory / (pending ? "apso.ndx" : "OSTRL.NDX");
     check.index_exists = fs::exists(fs::symlink_status(index_path, error));
     if (!check.index_exists) {
         if (check.data_bytes > 0)
-            findings.push_back("OSTRL.DAT: " + std::to_string(check.data_bytes) +
-                               " bytes and no OSTRL.NDX: no image can be found in them");
+            check.notes.push_back("OSTRL.DAT: " + std::to_string(check.data_bytes) +
+                                  " bytes and no OSTRL.NDX: an empty library, whose first save starts OSTRL.DAT over");
         return check;
     }
     std::vector<uint8_t> index;
-    std::string unread;
-    if (!read_library_file(index_path, "OSTRL.NDX", index, unread)) {
-        findings.push_back(unread);
+    if (!read_library_file(index_path, pending ? "apso.ndx" : "OSTRL.NDX", index, unread)) {
+        check.unreadable = unread;
         return check;
     }
-    if (index.size() < COUNT_BYTES) {
-        findings.push_back("OSTRL.NDX: " + std::to_string(index.size()) + " bytes, too short to hold a count");
-        if (check.data_readable) check_layout({}, check.data_bytes, findings);
-        return check;
-    }
-    const uint32_t count = index[0] | index[1] << 8;
+    const bool has_count = index.size() >= COUNT_BYTES;
+    const uint32_t count = has_count ? index[0] | index[1] << 8 : 0;
     const uint64_t needed = COUNT_BYTES + static_cast<uint64_t>(RECORD_BYTES) * count;
-    if (index.size() != needed)
+    if (has_count && index.size() != needed)
         findings.push_back("OSTRL.NDX: its count of " + std::to_string(count) + " images needs " +
                            std::to_string(needed) + " bytes, but the file has " + std::to_string(index.size()));
-    if (count > PATTERN_CAPACITY)
-        findings.push_back("OSTRL.NDX: its count of " + std::to_string(count) + " images is more than the " +
-                           std::to_string(PATTERN_CAPACITY) + " a library holds");
-
-    const uint32_t complete = std::min<uint32_t>(count, static_cast<uint32_t>((index.size() - COUNT_BYTES) / RECORD_BYTES));
-    std::vector<Record> placed;
-    std::vector<uint8_t> stream;
-    for (uint32_t i = 0; i < complete; ++i) {
-        const Record record = parse_record(index.data() + COUNT_BYTES + RECORD_BYTES * i, static_cast<int>(i + 1));
-        ++check.records;
-        if (record.length % 2 != 0)
-            findings.push_back(label(record) + ": odd length " + std::to_string(record.length) +
-                               " (streams are byte pairs)");
-        if (record.length > IMAGE_BUFFER_BYTES)
-            findings.push_back(label(record) + ": length " + std::to_string(record.length) +
-                               " is more than the " + std::to_string(IMAGE_BUFFER_BYTES) + " bytes of any image");
-        // Where the data file cannot be read, it said so once.
-        if (!check.data_readable) continue;
-        if (record.end() > check.data_bytes) {
-            findings.push_back(label(record) + ": its stream at offset " + std::to_string(record.offset) + " of " +
-                               std::to_string(record.length) + " bytes lies beyond the end of OSTRL.DAT (" +
-                               std::to_string(check.data_bytes) + " bytes)");
-            continue;
-        }
-        if (record.length == 0) continue;
-        placed.push_back(record);
-        stream.assign(data.begin() + record.offset, data.begin() + record.end());
-        check_stream(record, stream, findings);
+    const uint32_t present =
+        has_count ? static_cast<uint32_t>(std::min<uint64_t>(count, (index.size() - COUNT_BYTES) / RECORD_BYTES)) : 0;
+    const std::vector<PatternEntry> entries = entries_of(index, present);
+    std::vector<Record> records;
+    for (uint32_t i = 0; i < present; ++i)
+        records.push_back(parse_record(index.data() + COUNT_BYTES + RECORD_BYTES * i, static_cast<int>(i + 1)));
+    check.records = static_cast<int>(present);
+    std::vector<uint32_t> order(present);
+    Wording wording{&records, check.data_bytes, &findings};
+    const IndexFacts facts{has_count, count, index.size(), present};
+    const DataFacts data{check.data_exists, data_fd, check.data_bytes};
+    bool damaged = false;
+    if (!judge_library(facts, entries.data(), present, data, order.data(), word_damage, &wording, &damaged)) {
+        check.unreadable = std::string("OSTRL.DAT: ") + reason_of(errno);
+        findings.clear();
     }
-    if (check.data_readable) check_layout(placed, check.data_bytes, findings);
     return check;
 }

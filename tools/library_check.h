@@ -19,7 +19,11 @@ struct LibraryCheck {
     int records = 0;             // records read from the index file
     bool data_readable = false;
     unsigned long long data_bytes = 0;  // when data_readable
-    std::vector<std::string> findings;  // one line each; none: the library is sound
+    // Not empty: what stops every use of the library (a file that cannot be
+    // read, a link to nothing, a directory that cannot be listed); then
+    // nothing else is judged.
+    std::string unreadable;
+    std::vector<std::string> findings;  // one line each; none (and readable): the library is sound
     std::vector<std::string> notes;     // what the next use does with a change cut short
 };
 
@@ -32,5 +36,7 @@ std::vector<std::string> stream_faults(const std::vector<uint8_t>& stream);
 // The whole file, or, as `finding`, "SHOWN: " and what stands there that is
 // not a regular file or why it cannot be read. Read with POSIX calls, so
 // that no device or pipe is waited on and no error is thrown.
+// Whether a regular file stands at path; if not, `finding` says what does.
+bool is_library_file(const std::filesystem::path& path, const char* shown, std::string& finding);
 bool read_library_file(const std::filesystem::path& path, const char* shown, std::vector<uint8_t>& out,
                        std::string& finding);

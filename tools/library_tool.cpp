@@ -289,6 +289,11 @@ int check_command(const fs::path& library, std::ostream& out, std::ostream& err)
     const LibraryLock lock;
     if (!lock.held && library_in_use) return fail(err, library_error);
     const LibraryCheck check = check_library_files(library);
+    if (!check.unreadable.empty()) {
+        out << "cannot be read: " << check.unreadable << "\n";
+        return fail(err, "the library in " + library.string() + " cannot be read (" + check.unreadable +
+                             "); every change is refused until it can");
+    }
     if (!check.index_exists && !check.data_exists && check.findings.empty()) {
         out << "No library in " << library.string() << "\n";
         for (const std::string& note : check.notes) out << "note: " << note << "\n";
@@ -307,5 +312,5 @@ int check_command(const fs::path& library, std::ostream& out, std::ostream& err)
     }
     return fail(err, std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " problem" : " problems") +
                          " found in the library in " + library.string() + "; `" + LIBRARY_REPAIR_COMMAND +
-                         "` keeps every image that reads whole");
+                         "` keeps every image the program restores");
 }

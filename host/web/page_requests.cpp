@@ -65,7 +65,8 @@ void import_patterns(const std::string& names) {
 // What is wrong with the library in a directory; nothing when it is sound.
 void check_library(const std::string& directory) {
     const LibraryCheck check = check_library_files(directory);
-    if (!check.index_exists || !check.data_exists) done(1, "both OSTRL.DAT and OSTRL.NDX are needed");
+    if (!check.unreadable.empty()) done(1, check.unreadable);
+    else if (!check.index_exists || !check.data_exists) done(1, "both OSTRL.DAT and OSTRL.NDX are needed");
     else if (!check.findings.empty()) done(1, check.findings.front());
     else done(0, "");
 }

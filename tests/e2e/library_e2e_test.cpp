@@ -150,6 +150,23 @@ std::string screen_line(const HeadlessRun& run, const std::string& dump, int row
     return text.substr(at, text.find('\n', at) - at);
 }
 
+// The lines of a box from row 15 down to its bottom edge, joined by blanks:
+// a long text goes on in the rows below.
+std::string box_lines(const HeadlessRun& run, const std::string& dump) {
+    std::string joined;
+    for (int row = 15; row < 24; ++row) {
+        const std::string line = screen_line(run, dump, row);
+        const size_t left = line.find("\u2502");
+        const size_t right = line.rfind("\u2502");
+        if (left == std::string::npos || right == left) break;
+        std::string inside = line.substr(left + 3, right - left - 3);
+        inside.erase(0, inside.find_first_not_of(' '));
+        inside.erase(inside.find_last_not_of(' ') + 1);
+        joined += (joined.empty() ? "" : " ") + inside;
+    }
+    return joined;
+}
+
 TEST(LibraryPrompts, ANameIsCutTo13AndTheEndOfInputGivesAnEmptyName) {
     HeadlessRun run = new_run_directory();
     run_headless_in(run,
@@ -217,7 +234,7 @@ TEST(LibraryFailures, AnIndexHoldingMoreThanItCountsIsReportedAndNeverWritten) {
         << run.file("start.txt");
     EXPECT_NE(screen_line(run, "save.txt", 15).find("Could not save: OSTRL.NDX: holds 60 bytes"), std::string::npos)
         << run.file("save.txt");
-    EXPECT_NE(screen_line(run, "save.txt", 16).find("ostrl115-lib repair"), std::string::npos) << run.file("save.txt");
+    EXPECT_NE(box_lines(run, "save.txt").find("ostrl115-lib repair"), std::string::npos) << run.file("save.txt");
     EXPECT_EQ(read_bytes(run.path("OSTRL.NDX")), index);
     EXPECT_EQ(read_bytes(run.path("OSTRL.DAT")), data);
 }
@@ -258,7 +275,7 @@ TEST(LibraryFailures, EveryChangeToADamagedLibraryIsRefusedAndDropsNothing) {
         run_headless_in(run, std::string("key x\n") + c.keys + "dump text box.txt\nkey x\nkey Esc\n", {}, {});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(screen_line(run, "box.txt", 15).find(c.said), std::string::npos) << run.file("box.txt");
-        EXPECT_NE(screen_line(run, "box.txt", 16).find("It is only read until ostrl115-lib repair mends it"),
+        EXPECT_NE(box_lines(run, "box.txt").find("It is only read until ostrl115-lib repair mends it"),
                   std::string::npos)
             << run.file("box.txt");
         EXPECT_EQ(read_bytes(run.path("OSTRL.NDX")), index);

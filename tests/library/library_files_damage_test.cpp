@@ -41,7 +41,8 @@ TEST_F(LibraryFilesDamage, WhatIsSoundLoadsAndTheRestIsNamed) {
     };
     const Case cases[] = {
         {"sound", data, three, {"one", "three", "two"}, {}},
-        {"a data file longer than its streams", stream_of(260, 1), three, {"one", "three", "two"}, {}},
+        {"a data file longer than its streams", stream_of(260, 1), three, {"one", "three", "two"},
+         {"OSTRL.NDX: ", "60 bytes behind the last stream"}},
         {"index cut inside its third record", data, Bytes(three.begin(), three.end() - 9), {"one", "two"},
          {"OSTRL.NDX: ", "2 of its 3"}},
         {"index of its count alone", data, index_file({}, 3), {}, {"OSTRL.NDX: ", "0 of its 3"}},
@@ -199,7 +200,8 @@ TEST_F(LibraryFilesDamage, AnIndexHoldingMoreThanItsCountRefusesEveryChange) {
         SCOPED_TRACE(c.what);
         put_files({data, c.index});
         EXPECT_FALSE(load_index());
-        EXPECT_EQ(std::string(library_error), std::string("OSTRL.NDX: ") + c.said);
+        // First; the data behind the counted records follows as bytes of no image.
+        EXPECT_EQ(std::string(library_error).rfind(std::string("OSTRL.NDX: ") + c.said, 0), 0u) << library_error;
         EXPECT_EQ(table_names(), c.loaded);
         const Files before = files();
         for (const auto& [name, change] : every_change()) {

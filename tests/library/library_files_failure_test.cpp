@@ -181,7 +181,8 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
         const std::string error = library_error;
         clear_file_fault();
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-        const std::string file = change == Change::rename ? "OSTRL.NDX" : "OSTRL.DAT";
+        // The file that could not be made: the change's first.
+        const std::string file = change == Change::rename ? "apso.ndx" : "apso.dat";
         EXPECT_EQ(error, file + ": " + std::strerror(EACCES));
         EXPECT_EQ(files(), baseline_of(change));
         EXPECT_TRUE(strays().empty());

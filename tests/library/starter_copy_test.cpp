@@ -88,6 +88,9 @@ TEST_F(StarterCopy, AStarterLibraryThatIsNotSoundIsNotCopied) {
     Bytes cut_index = *sound.index;
     cut_index.resize(cut_index.size() - 20);
     const Bytes too_many = index_file(std::vector<Record>(256, Record{"x", 0, 2}));
+    Bytes longer_data = *sound.data;
+    longer_data.push_back(1);
+    longer_data.push_back(1);
     const std::string damage = "the starter library in " + starter.string() + " is damaged";
     const struct {
         const char* what;
@@ -95,6 +98,7 @@ TEST_F(StarterCopy, AStarterLibraryThatIsNotSoundIsNotCopied) {
         std::string error;
     } cases[] = {
         {"a record beyond the data file", {short_data, sound.index}, damage},
+        {"bytes behind the last stream", {longer_data, sound.index}, damage},
         {"records behind its count", {sound.data, longer_index}, damage},
         {"fewer records than its count", {sound.data, cut_index}, damage},
         {"256 records", {sound.data, too_many}, damage},

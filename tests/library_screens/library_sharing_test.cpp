@@ -310,8 +310,10 @@ TEST_F(LibrarySharing, AChangeWaitsForTheLockAndGivesUpWithAMessage) {
     ASSERT_EQ(held, 'y');
     library_lock_wait_ms = 50;
 
-    keys({F2, KEY_X}, {"new one"});
+    // The picker says first why its list may be old, then the save is refused.
+    keys({KEY_X, F2, KEY_X}, {"new one"});
     save_command();
+    EXPECT_TRUE(sharing.showed("The library cannot be read: the library is in use by another program; try"));
     EXPECT_TRUE(sharing.showed("Could not save: the library is in use by another program; try again"));
     expect_library(lib_dir, before);
     std::ostringstream out, err;

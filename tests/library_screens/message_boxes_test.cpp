@@ -20,6 +20,7 @@
 #include "library/file_io.h"
 #include "library/library_files.h"
 #include "library/library_lock.h"
+#include "library_screens/library_start.h"
 #include "library_screens/picker.h"
 #include "library_screens/save_restore.h"
 #include "screens/pc.h"
@@ -206,15 +207,26 @@ TEST_P(MessageBoxes, HideWhatIsBehindTheirWholeInside) {
     const BoxCase& c = GetParam();
     run(c);
     // A one-line box has its line on row 16, a box of two lines from row 15.
-    const int top_row = c.hint ? 14 : 15, bottom_row = 17;
+    const int top_row = c.hint ? 14 : 15;
     const ScreenKeepingHost::Wait* wait = box_wait(c.shown, top_row + 1);
     ASSERT_NE(wait, nullptr) << "no box says " << c.shown;
     const Screen& screen = wait->screen;
-    // The lines the box holds: what failed, then why; then the hint.
+    // The lines the box holds: what failed, then why, all of it, in rows of
+    // at most 74 broken after a blank; then the hint.
     const std::string what = std::string(c.shown).substr(0, std::string(c.shown).find(": "));
-    std::vector<std::string> lines{(what + ": " + wait->library_error).substr(0, 74)};
+    std::vector<std::string> lines;
+    for (std::string rest = what + ": " + wait->library_error; !rest.empty();) {
+        size_t take = std::min<size_t>(rest.size(), 74);
+        if (take < rest.size()) take = rest.rfind(' ', 74);
+        lines.push_back(rest.substr(0, take));
+        rest.erase(0, std::min(rest.size(), take + (take < rest.size() && rest[take] == ' ' ? 1 : 0)));
+    }
     ASSERT_EQ(lines[0].rfind(c.shown, 0), 0u) << lines[0];
+    std::string all;
+    for (const std::string& line : lines) all += (all.empty() ? "" : " ") + line;
+    EXPECT_EQ(all, what + ": " + wait->library_error);
     if (c.hint) lines.push_back(c.hint);
+    const int bottom_row = top_row + static_cast<int>(lines.size()) + 1;
     int n = 0;
     for (const std::string& line : lines) n = std::max(n, static_cast<int>(line.size()));
     const int left = (80 - n) / 2 - 1, right = left + n + 3;
@@ -249,7 +261,7 @@ TEST_P(MessageBoxes, HideWhatIsBehindTheirWholeInside) {
     // nothing of it.
     const size_t next = static_cast<size_t>(wait - keeping.waits.data()) + 1;
     ASSERT_LT(next, keeping.waits.size());
-    for (int row = 14; row <= 18; ++row)
+    for (int row = 14; row <= bottom_row + 1; ++row)
         EXPECT_EQ(characters(keeping.waits[next].screen, 0, row, 80), std::string(80, ' ')) << "row " << row;
 }
 
@@ -287,6 +299,55 @@ TEST_F(LibraryBoxes, TheOriginalsPromptsKeepTheirGaps) {
                   "  ")
             << "a name lies behind a gap";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The inside of the rows of a box, joined by blanks.
+std::string box_text(const Screen& screen, int first_row, int last_row) {
+    std::string joined;
+    for (int row = first_row; row <= last_row; ++row) {
+        std::string inside = characters(screen, 2, row, 76);
+        inside.erase(0, inside.find_first_not_of(static_cast<char>(179)));
+        inside.erase(0, inside.find_first_not_of(' '));
+        const size_t end = inside.find_last_not_of(std::string(" ") + static_cast<char>(179));
+        inside.erase(end == std::string::npos ? 0 : end + 1);
+        if (!inside.empty()) joined += (joined.empty() ? "" : " ") + inside;
+    }
+    return joined;
+}
+
+const char* const HELD = "The library cannot be read: the library is in use by another program; try again";
+
+// Another program holds the library all the wait long: the start-up box and
+// each picker say so, in full, rather than cutting the text or showing an
+// empty list with no word why.
+TEST_F(LibraryBoxes, ALibraryHeldByAnotherProgramIsSaidSoInFullAtStartAndInThePicker) {
+    write_library(dir, images(3));
+    // As at start-up: nothing read yet.
+    std::memset(pattern_table, 0, sizeof pattern_table);
+    pattern_count = 0;
+    library_damaged = false;
+    lock_held_elsewhere(*this);
+    keeping.keystrokes.assign({KEY_X});
+    open_library(nullptr, dir.c_str());
+    bool told = false;
+    for (const auto& wait : keeping.waits) told = told || box_text(wait.screen, 16, 17) == HELD;
+    EXPECT_TRUE(told) << "no start-up box says " << HELD;
+
+    keeping.waits.clear();
+    keeping.keystrokes.assign({KEY_X, ESC});
+    // Damage an earlier read found is not what stands in the way now: the
+    // box names no repair.
+    library_damaged = true;
+    restore_command();
+    ASSERT_GE(keeping.waits.size(), 2u);
+    EXPECT_EQ(box_text(keeping.waits[0].screen, 16, 17), HELD);
+    // Then the list, with the box gone.
+    EXPECT_EQ(characters(keeping.waits[1].screen, 0, 16, 80), std::string(80, ' '));
+    EXPECT_EQ(characters(keeping.waits[1].screen, 0, 17, 80), std::string(80, ' '));
 }
 
 }  // namespace

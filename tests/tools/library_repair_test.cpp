@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// ostrl115-lib repair on each kind of damage: every image that reads whole
-// is kept byte for byte, each one left out is named, and the old files stay.
+// ostrl115-lib repair on each kind of damage: every image the program shows
+// is kept cell for cell (byte for byte where its stream is sound), each one
+// left out is named, and the old files stay.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -84,6 +90,10 @@ TEST_F(LibraryRepair, KeepsEveryImageThatReadsWholeAndNamesEachOneLeftOut) {
     Bytes odd = join({one, Bytes{0}, two, three});  // "one" recorded one byte longer
     Bytes past_plane;
     for (int i = 0; i < 300; ++i) past_plane.insert(past_plane.end(), {254, 1});
+    // What the program shows of it: all 8000 plane bytes 1, every eighth cell live.
+    std::vector<uint8_t> every_eighth(FIELD_CELLS, 0);
+    for (size_t cell = 0; cell < every_eighth.size(); cell += 8) every_eighth[cell] = 1;
+    const Bytes past_plane_remade = stream_of_field(every_eighth);
     const std::vector<Record> sound = {{"one", 0, size(one)}, {"two", at_two, size(two)}, {"three", at_three, size(three)}};
     struct Case {
         const char* what;
@@ -112,8 +122,8 @@ TEST_F(LibraryRepair, KeepsEveryImageThatReadsWholeAndNamesEachOneLeftOut) {
          {{"one", one}, {"two", two}, {"three", three}}, {"missing: 2 of the 5 records the count names"}},
         {"a stream that decodes past the plane", join({all, past_plane}),
          library_test::index_file({sound[0], sound[1], sound[2], {"over", static_cast<uint32_t>(all.size()), size(past_plane)}}),
-         {{"one", one}, {"two", two}, {"three", three}},
-         {"left out: record 4 \"over\": the stream decodes past the plane"}},
+         {{"one", one}, {"two", two}, {"three", three}, {"over", past_plane_remade}},
+         {"re-encoded: record 4 \"over\": the stream decodes past the plane"}},
         {"no data file", std::nullopt, library_test::index_file({sound[0], {"empty", 0, 0}}), {{"empty", {}}},
          {"left out: record 1 \"one\": there is no OSTRL.DAT"}},
     };
@@ -174,7 +184,7 @@ TEST_F(LibraryRepair, WhatCannotBeReadIsNotRepairedAndNothingChanges) {
     const ToolOutcome run = tool({"repair"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "ostrl115-lib: the library in " + dir.string() +
-                           " cannot be read (OSTRL.NDX: Is a directory); nothing was changed\n");
+                           " cannot be read (OSTRL.NDX: is a directory, not a file); nothing was changed\n");
     EXPECT_TRUE(fs::is_directory(dir / "OSTRL.NDX"));
     EXPECT_EQ(file("OSTRL.DAT"), one);
     EXPECT_FALSE(fs::exists(dir / "OSTRL.DAT.before-repair"));
@@ -202,6 +212,17 @@ TEST_F(LibraryRepair, StoppedAtAnyFileOperationLeavesTheOldOrTheRepairedLibrary)
             EXPECT_EQ(run.status, 0) << run.err;
             break;
         }
+        // The old files kept so far are whole, all under one suffix.
+        std::string suffix;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            const size_t at = name.find(".before-repair");
+            if (at == std::string::npos || name.find(".partial") != std::string::npos) continue;
+            const std::string original = name.substr(0, at);
+            EXPECT_EQ(file(name.c_str()), original == "OSTRL.DAT" ? odd_data : odd_index) << name;
+            if (suffix.empty()) suffix = name.substr(at);
+            EXPECT_EQ(name.substr(at), suffix);
+        }
         // What the next use finds, once it has finished or undone the change.
         tool({"list"});
         if (file("OSTRL.NDX") == odd_index && file("OSTRL.DAT") == odd_data)
@@ -216,6 +237,96 @@ TEST_F(LibraryRepair, StoppedAtAnyFileOperationLeavesTheOldOrTheRepairedLibrary)
     EXPECT_GT(new_ones, 0);
     std::printf("[ report   ] repair: stopped at each of %d file operations: %d old, %d repaired library\n",
                 old_ones + new_ones, old_ones, new_ones);
+}
+
+// Runs fn in a child process under a resource limit; its exit status, or
+// -signal when a signal ended it.
+template <typename Fn>
+int limited(int resource, rlim_t limit, Fn fn) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // as the tool's main() does
+        const rlimit bound{limit, limit};
+        if (setrlimit(resource, &bound) != 0) _exit(99);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// A file-size limit below the size of the data file: no backup can be made
+// whole, so none is left, the library stays as it was, the message names
+// the real cause, and the next repair writes its backups under the plain
+// names.
+TEST_F(LibraryRepair, ARepairThatCannotKeepTheOldFilesWholeLeavesNoneAndSaysWhy) {
+    Bytes data = join({one, two, three});
+    while (data.size() < 9000) data.insert(data.end(), one.begin(), one.end());
+    const Bytes index = library_test::index_file({{"one", 0, size(one)}});  // the rest is bytes of no image
+    put("OSTRL.DAT", data);
+    put("OSTRL.NDX", index);
+    const fs::path err_file = dir / "err.txt";
+    const int status = limited(RLIMIT_FSIZE, 4096, [&] {
+        const ToolOutcome run = tool({"repair"});
+        std::FILE* out = std::fopen(err_file.c_str(), "w");
+        if (out != nullptr) {
+            std::fputs(run.err.c_str(), out);
+            std::fclose(out);
+        }
+        return run.status;
+    });
+    EXPECT_EQ(status, 1);
+    const Bytes said = library_test::read_file(err_file).value_or(Bytes{});
+    const std::string err(said.begin(), said.end());
+    EXPECT_NE(err.find(std::strerror(EFBIG)), std::string::npos) << err;
+    EXPECT_NE(err.find("nothing was changed"), std::string::npos) << err;
+    fs::remove(err_file);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("before-repair"), std::string::npos) << entry.path();
+    EXPECT_EQ(file("OSTRL.DAT"), data);
+    EXPECT_EQ(file("OSTRL.NDX"), index);
+
+    const ToolOutcome run = tool({"repair"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(file("OSTRL.DAT.before-repair"), data);
+    EXPECT_EQ(file("OSTRL.NDX.before-repair"), index);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define OSTREL_ADDRESS_LIMIT_TESTABLE 1
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_LIMIT_TESTABLE 1
+#endif
+#endif
+
+// A data file of 2 GiB (its streams at its start, the rest bytes of no
+// image) is checked under an address-space limit far below its size, and
+// one of 320 MiB repaired under a limit of 128 MiB more than the process
+// holds: both read it a stream at a time, and the backup a piece at a time.
+TEST_F(LibraryRepair, CheckAndRepairReadAnyDataFileInLittleMemory) {
+#ifndef OSTREL_ADDRESS_LIMIT_TESTABLE
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+    put("OSTRL.DAT", join({one, two}));
+    put("OSTRL.NDX", library_test::index_file({{"one", 0, size(one)}, {"two", size(one), size(two)}}));
+    fs::resize_file(dir / "OSTRL.DAT", uint64_t{2} << 30);
+    // What the process has mapped already, and 256 MiB more.
+    rlimit now{};
+    getrlimit(RLIMIT_AS, &now);
+    std::FILE* maps = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    ASSERT_NE(maps, nullptr);
+    ASSERT_EQ(std::fscanf(maps, "%lu", &pages), 1);
+    std::fclose(maps);
+    const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{128} << 20);
+    EXPECT_EQ(limited(RLIMIT_AS, limit, [&] { return tool({"check"}).status; }), 1);
+    fs::resize_file(dir / "OSTRL.DAT", uint64_t{320} << 20);
+    EXPECT_EQ(limited(RLIMIT_AS, limit, [&] { return tool({"repair"}).status; }), 0);
+    EXPECT_EQ(images(), (std::map<std::string, Bytes>{{"one", one}, {"two", two}}));
+    EXPECT_EQ(fs::file_size(dir / "OSTRL.DAT.before-repair"), uint64_t{320} << 20);
+#endif
 }
 
 }  // namespace

@@ -701,7 +701,6 @@ TEST_F(LibraryToolCheck, NamesEachKindOfDamageAndChangesNothing) {
         {"a count above 255", both, index({{"one", 0, size(one)}, {"two", second, size(two)}}, 300), nullptr,
          "its count of 300 images is more than the 255"},
         {"an index too short for a count", both, Bytes{2}, nullptr, "too short to hold a count"},
-        {"a data file without index", both, std::nullopt, nullptr, "and no OSTRL.NDX"},
         {"a leftover beside a damaged library", join({one, Bytes(1, 0)}),
          index({{"one", 0, static_cast<uint16_t>(size(one) + 1)}}), "apso.dat", "odd length"},
     };
@@ -786,17 +785,19 @@ TEST_F(LibraryToolCheck, OddThingsWhereTheFilesShouldBeAreNamedAndNeverAbort) {
         const char* import_said;  // nullptr: import is not refused
     };
     const Case cases[] = {
-        {"the index a directory", "OSTRL.NDX", DIRECTORY, "damaged: OSTRL.NDX: is a directory, not a file",
+        {"the index a directory", "OSTRL.NDX", DIRECTORY, "cannot be read: OSTRL.NDX: is a directory, not a file",
          "OSTRL.NDX: Is a directory"},
-        {"the data file a directory", "OSTRL.DAT", DIRECTORY, "damaged: OSTRL.DAT: is a directory, not a file",
+        {"the data file a directory", "OSTRL.DAT", DIRECTORY, "cannot be read: OSTRL.DAT: is a directory, not a file",
          "OSTRL.DAT: Is a directory"},
-        {"the index a pipe", "OSTRL.NDX", PIPE, "damaged: OSTRL.NDX: is not a regular file",
+        {"the index a pipe", "OSTRL.NDX", PIPE, "cannot be read: OSTRL.NDX: is not a regular file",
          "OSTRL.NDX: not a regular file"},
-        {"the data file a pipe", "OSTRL.DAT", PIPE, "damaged: OSTRL.DAT: is not a regular file",
+        {"the data file a pipe", "OSTRL.DAT", PIPE, "cannot be read: OSTRL.DAT: is not a regular file",
          "OSTRL.DAT: not a regular file"},
-        // No index to the program, whose first save starts the data file over.
-        {"the index a link to nothing", "OSTRL.NDX", DANGLING_LINK, "damaged: OSTRL.NDX: is not a regular file",
-         nullptr},
+        // Not "no index": the link may stand for a whole library (a drive not mounted).
+        {"the index a link to nothing", "OSTRL.NDX", DANGLING_LINK, "cannot be read: OSTRL.NDX: a link to nothing",
+         "OSTRL.NDX: a link to nothing"},
+        {"the data file a link to nothing", "OSTRL.DAT", DANGLING_LINK, "cannot be read: OSTRL.DAT: a link to nothing",
+         "OSTRL.DAT: a link to nothing"},
     };
     const std::string pattern = write("glider.rle", "x = 3, y = 3\nbo$2bo$3o!\n");
     for (const Case& c : cases) {
@@ -817,7 +818,7 @@ TEST_F(LibraryToolCheck, OddThingsWhereTheFilesShouldBeAreNamedAndNeverAbort) {
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.out.find(c.check_said), std::string::npos) << checked.out;
         EXPECT_EQ(checked.out.find("18446744073709551615"), std::string::npos) << checked.out;
-        expect_one_line(checked.err, "ostrl115-lib repair");
+        expect_one_line(checked.err, "cannot be read");
         EXPECT_EQ(snapshot(dir), before);
         if (c.import_said == nullptr) continue;
         const ToolRun imported = tool({"import", pattern});
