@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "host/start/key_names.h"
+#include "host/start/script.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void SessionRecorder::line_read(bool got, const std::string& line) {
     write_polls(false);
     write_time_stamp();
     // The console's Ctrl+Z is typed and echoed like any line.
-    if (got || line == "\x1A") write(line.empty() ? "line" : "line " + line);
+    if (got || line == "\x1A") write(line.empty() ? "line" : "line " + script_text(line));
     else write("eof");
     zero_mouse_reads_ = same_ticks_reads_ = 0;
 }
