@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/render/printable_text.h"
 #include "host/start/key_names.h"
 #include "host/start/script.h"
 
@@ -62,7 +63,8 @@ void SessionRecorder::write(const std::string& line) {
     if (file_ == nullptr) return;
     const std::string whole = line + "\n";
     if (std::fwrite(whole.data(), 1, whole.size(), file_) == whole.size() && std::fflush(file_) == 0) return;
-    std::fprintf(stderr, "ostrl115: the recording %s stopped: %s\n", path_.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "ostrl115: the recording %s stopped: %s\n", printable_text(path_).c_str(),
+                 std::strerror(errno));
     std::fclose(file_);
     file_ = nullptr;
 }
