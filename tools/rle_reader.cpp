@@ -129,7 +129,12 @@ private:
     bool read_comment(const TextLine& line, size_t hash) {
         const std::string_view text = line.text.substr(hash);
         if (text.starts_with("#N") && !name_seen_) {
-            name_ = std::string(trim(text.substr(2)));
+            // One blank parts the name from #N; the rest is the name as it
+            // stands, blanks at its ends too: a library name may have them,
+            // and export writes it so.
+            std::string_view name = text.substr(2);
+            if (!name.empty() && is_blank(name[0])) name.remove_prefix(1);
+            name_ = std::string(name);
             name_seen_ = true;
         }
         if (text.starts_with("#r")) {
