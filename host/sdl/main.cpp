@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         std::printf("ostrl115 %s\n%s\n%sScreenshots and captures go into %s.\n\nThe program's own command line (the "
                     "program arguments):\n",
                     program_version(), WINDOW_USAGE, library_help(argv[0]).c_str(),
-                    picture_directory(program_library_directory(argv[0])).c_str());
+                    shown_directory(picture_directory(program_library_directory(argv[0]))).c_str());
         print_program_usage();
         return 0;
     }
