@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"a broken pattern file's name", TOOL_EXECUTABLE, {"--dir", ".", "import", "bad" + TITLE + ".rle"}, "",
                    "bad" + TITLE + ".rle", "x = 2, y = 1\no?!\n", "bad" + TITLE_SHOWN + ".rle:2:2: unexpected character"},
         EscapeCase{"an image name given to the tool", TOOL_EXECUTABLE, {"--dir", ".", "delete", "x" + TITLE}, "", "", "",
-                   "no image named"}),
+                   "no image named"},
+        EscapeCase{"the icon drawer's pattern file", ICON_EXECUTABLE, {"gone" + TITLE + ".rle", "32", "icon.png"}, "",
+                   "", "", "gone" + TITLE_SHOWN + ".rle: No such file or directory"},
+        EscapeCase{"the icon drawer's size", ICON_EXECUTABLE, {"icon.rle", "1" + TITLE, "icon.png"}, "", "", "",
+                   "not 1" + TITLE_SHOWN}),
     [](const testing::TestParamInfo<EscapeCase>& case_info) {
         std::string name;
         for (const char* c = case_info.param.what; *c != 0; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
