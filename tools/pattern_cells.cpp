@@ -143,8 +143,9 @@ bool read_signed_number(std::string_view text, size_t& i, int64_t& value, int64_
     if (!digit(at)) return false;
     int64_t read = 0;
     while (digit(at)) {
-        read = read * 10 + (text[at++] - '0');
-        if (read > largest) return false;
+        const int64_t next = text[at++] - '0';
+        if (read > (largest - next) / 10) return false;
+        read = read * 10 + next;
     }
     value = negative ? -read : read;
     i = at;
