@@ -7,8 +7,9 @@
 #   OSTREL_PROGRAM_SOURCES  the program: engine, state, screens, library,
 #                           library_screens, play, control (ARCHITECTURE.md)
 #   OSTREL_MACHINE_SOURCES  host/machine
-#   OSTREL_PNG_SOURCES      host/render's PNG writer, whole-file reader and
-#                           code page 437, all that the library tool takes of it
+#   OSTREL_PNG_SOURCES      host/render's PNG writer, whole-file reader, code
+#                           page 437 and printable text, all that the library
+#                           tool takes of it
 #   OSTREL_RENDER_SOURCES   the rest of host/render
 #   OSTREL_ZLIB_SOURCES     the two of host/render that need zlib (the PNG
 #                           writer and the gzip font reader): the page has
@@ -39,7 +40,7 @@ macro(ostrel_sources root)
   ostrel_glob(OSTREL_PROGRAM_SOURCES ${_patterns})
   ostrel_glob(OSTREL_MACHINE_SOURCES ${root}/host/machine/*.cpp)
   set(OSTREL_PNG_SOURCES ${root}/host/render/png_writer.cpp ${root}/host/render/whole_file.cpp
-      ${root}/host/render/cp437.cpp)
+      ${root}/host/render/cp437.cpp ${root}/host/render/printable_text.cpp)
   set(OSTREL_ZLIB_SOURCES ${root}/host/render/png_writer.cpp ${root}/host/render/font_file_gzip.cpp)
   ostrel_glob(OSTREL_RENDER_SOURCES ${root}/host/render/*.cpp)
   list(REMOVE_ITEM OSTREL_RENDER_SOURCES ${OSTREL_PNG_SOURCES})

@@ -15,8 +15,9 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// "#P X Y", or "#P" alone for 0 0.
-bool read_block_place(std::string_view line, int64_t& x, int64_t& y) {
+// "#P X Y", or "#P" alone for 0 0. False with what stands where a number
+// should, in `beyond`, when it is a number too large.
+bool read_block_place(std::string_view line, int64_t& x, int64_t& y, std::string& beyond) {
     size_t i = 2;
     const auto skip_blanks = [&] {
         while (i < line.size() && is_blank(line[i])) ++i;
@@ -26,10 +27,16 @@ bool read_block_place(std::string_view line, int64_t& x, int64_t& y) {
         x = y = 0;
         return true;
     }
-    if (!read_signed_number(line, i, x)) return false;
+    if (!read_signed_number(line, i, x)) {
+        beyond = number_beyond(line, i);
+        return false;
+    }
     const size_t before = i;
     skip_blanks();
-    if (i == before || !read_signed_number(line, i, y)) return false;
+    if (i == before || !read_signed_number(line, i, y)) {
+        beyond = number_beyond(line, i);
+        return false;
+    }
     skip_blanks();
     return i == line.size();
 }
@@ -59,8 +66,10 @@ bool parse_life105(const std::string& text, const std::string& source, Pattern& 
         }
         if (content.empty()) continue;
         if (content.starts_with("#P")) {
-            if (!read_block_place(content, left, row)) {
-                error = error_at(source, line.number, 1, "expected #P X Y, the top left of a block of rows");
+            std::string beyond;
+            if (!read_block_place(content, left, row, beyond)) {
+                error = error_at(source, line.number, 1,
+                                 beyond.empty() ? "expected #P X Y, the top left of a block of rows" : beyond);
                 return false;
             }
             continue;

@@ -152,7 +152,10 @@ RuleReading read_grid(std::string_view grid) {
 RuleReading read_rule(std::string_view rule) {
     const std::string folded = lowercase(rule);
     const size_t colon = folded.find(':');
-    if (!is_life(std::string_view(folded).substr(0, colon))) return RuleReading::NOT_LIFE;
+    // Golly's rules folder defines "Life" (Life.rule) as B3/S23; rule names
+    // are looked up as written, so "life" is another, unknown rule.
+    const bool named_life = rule.substr(0, colon) == "Life";
+    if (!named_life && !is_life(std::string_view(folded).substr(0, colon))) return RuleReading::NOT_LIFE;
     return colon == std::string::npos ? RuleReading::LIFE : read_grid(std::string_view(folded).substr(colon + 1));
 }
 

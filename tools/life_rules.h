@@ -15,8 +15,8 @@ enum class RuleReading { LIFE, LIFE_ON_THIS_FIELD, LIFE_ON_ANOTHER_GRID, NOT_LIF
 
 // One rule as a file writes it, without blanks: "B3/S23", "b3s23", "S23/B3",
 // "23/3" (survival first), digits in any order or repeated, Hensel's letters
-// that name every neighbourhood of a count ("B3/S2cekain3"), and a
-// bounded-grid suffix after ':'.
+// that name every neighbourhood of a count ("B3/S2cekain3"), the rule name
+// "Life" of golly's rules folder, and a bounded-grid suffix after ':'.
 RuleReading read_rule(std::string_view rule);
 
 // The one-line reason a reader gives for a rule that is not Life here:

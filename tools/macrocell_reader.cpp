@@ -24,6 +24,8 @@
 
 namespace {
 
+// Levels and node numbers: far more than any tree holds.
+constexpr int64_t MOST_NODE_NUMBER = 1000000000;
 constexpr int64_t LEAF_LEVEL = 3;  // 8 x 8
 constexpr int64_t LEAF_SIZE = 8;
 // Two nodes of this level side by side still have positions in an int64.
@@ -169,7 +171,7 @@ private:
             while (i < content.size() && is_blank(content[i])) ++i;
             const size_t at = i;
             if (i == content.size() || content[i] < '0' || content[i] > '9' ||
-                !read_signed_number(content, i, numbers[n]))
+                !read_signed_number(content, i, numbers[n], MOST_NODE_NUMBER))
                 return fail(line.number, at + 1, "expected a node: LEVEL NW NE SW SE, five numbers");
         }
         // Golly passes over what follows the fifth number; so does this reader.

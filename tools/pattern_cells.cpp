@@ -135,19 +135,37 @@ std::string too_large_error(const std::string& source, int64_t width, int64_t he
 
 bool is_too_large_error(const std::string& error) { return error.ends_with(does_not_fit()); }
 
-bool read_signed_number(std::string_view text, size_t& i, int64_t& value) {
-    constexpr int64_t LARGEST_NUMBER = 1000000000;
+bool read_signed_number(std::string_view text, size_t& i, int64_t& value, int64_t largest) {
     const auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    size_t at = i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (!digit(i)) return false;
-    value = 0;
-    while (digit(i)) {
-        value = value * 10 + (text[i++] - '0');
-        if (value > LARGEST_NUMBER) return false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    if (!digit(at)) return false;
+    int64_t read = 0;
+    while (digit(at)) {
+        const int64_t next = text[at++] - '0';
+        if (read > (largest - next) / 10) return false;
+        read = read * 10 + next;
     }
-    if (negative) value = -value;
+    value = negative ? -read : read;
+    i = at;
     return true;
+}
+
+std::string number_beyond(std::string_view text, size_t i, int64_t largest) {
+    size_t end = i;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+    const size_t digits = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == digits) return "";
+    int64_t value = 0;
+    size_t at = i;
+    if (read_signed_number(text, at, value, largest)) return "";
+    std::string shown(text.substr(i, end - i));
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    return "the number " + shown + " lies beyond " +
+           (largest == LARGEST_COORDINATE ? std::string("10^18") : std::to_string(largest)) +
+           " either way, the farthest this tool reads";
 }
 
 std::string shown_character(char c) {

@@ -61,6 +61,15 @@ bool refuse_blank_text(std::string_view text, const std::string& source, std::st
 // is_too_large_error recognises.
 std::string too_large_error(const std::string& source, int64_t width, int64_t height);
 
-// An optionally signed decimal of at most 1000000000 (far beyond any
-// field, so that positions never overflow) at text[i]; i moves past it.
-bool read_signed_number(std::string_view text, size_t& i, int64_t& value);
+// Coordinates as far out as 10^18 either way: golly writes positions beyond
+// 32 bits for patterns that have travelled far, and sums of such numbers
+// and a field's sizes stay well inside 64 bits.
+constexpr int64_t LARGEST_COORDINATE = 1000000000000000000;
+// An optionally signed decimal of at most `largest` at text[i]; i moves
+// past it. False, i unmoved, when there is none or it is larger.
+bool read_signed_number(std::string_view text, size_t& i, int64_t& value, int64_t largest = LARGEST_COORDINATE);
+// When text[i] holds a decimal beyond `largest`: what a reader says of it
+// ("the number 99999999999999999999 lies beyond 10^18 either way, the
+// farthest this tool reads"), so that a line of two numbers is never
+// called something else. Empty when there is no such number.
+std::string number_beyond(std::string_view text, size_t i, int64_t largest = LARGEST_COORDINATE);

@@ -81,7 +81,9 @@ bool parse_life106(const std::string& text, const std::string& source, Pattern& 
             ok = i == row.size();
         }
         if (!ok) {
-            error = error_at(source, line.number, static_cast<int>(i + 1), "expected a cell as two numbers: x y");
+            const std::string beyond = number_beyond(row, i);
+            error = error_at(source, line.number, static_cast<int>(i + 1),
+                             beyond.empty() ? "expected a cell as two numbers: x y" : beyond);
             return false;
         }
         cells.add_run(x, y, 1);
@@ -96,6 +98,13 @@ bool is_rle_header(std::string_view line) {
     line.remove_prefix(1);
     return trim(line).starts_with('=');
 }
+
+}  // namespace
+
+namespace {
+
+const char* const NOT_A_PATTERN_FILE =
+    "not a pattern file this tool reads (.rle, .cells, .lif, .life, .mc, each also .gz)";
 
 }  // namespace
 
@@ -132,6 +141,10 @@ PatternFormat format_by_extension(const std::string& path) {
 bool parse_pattern(const std::string& text, const std::string& source, PatternFormat otherwise, Pattern& pattern,
                    std::string& error) {
     PatternFormat format = format_by_first_line(text);
+    if (format == PatternFormat::UNKNOWN && otherwise == PatternFormat::UNKNOWN) {
+        error = source + ": " + NOT_A_PATTERN_FILE;
+        return false;
+    }
     if (format == PatternFormat::UNKNOWN) format = otherwise;
     switch (format) {
     case PatternFormat::PLAINTEXT:
@@ -150,11 +163,9 @@ bool parse_pattern(const std::string& text, const std::string& source, PatternFo
 }
 
 bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error) {
+    // The extension counts only where the first line names no format: a
+    // file is read for what it holds, whatever its name.
     const PatternFormat by_extension = format_by_extension(path);
-    if (by_extension == PatternFormat::UNKNOWN) {
-        error = path + ": not a pattern file this tool reads (.rle, .cells, .lif, .life, .mc, each also .gz)";
-        return false;
-    }
     std::error_code status;
     if (std::filesystem::is_directory(path, status)) {
         error = path + ": is a directory";

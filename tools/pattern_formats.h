@@ -56,15 +56,16 @@ PatternFormat format_by_first_line(std::string_view text);
 // .rle, .cells, .lif and .life (Life 1.06, unless the first line says 1.05),
 // .mc, and each of them with .gz after it.
 PatternFormat format_by_extension(const std::string& path);
-// In the format the first line names, else in `otherwise` (RLE when UNKNOWN):
-// a file's content outweighs its name.
+// In the format the first line names, else in `otherwise`; refused as not a
+// pattern file when neither names one. A file's content outweighs its name.
 bool parse_pattern(const std::string& text, const std::string& source, PatternFormat otherwise, Pattern& pattern,
                    std::string& error);
 // A file's bytes, inflated first when they are gzip's (whatever the file's
 // name), then read by parse_pattern; at most `most_inflated` bytes are inflated.
 bool parse_pattern_bytes(const std::string& bytes, const std::string& source, PatternFormat otherwise,
                          Pattern& pattern, std::string& error, size_t most_inflated);
-// A file whose extension is one of the formats', read by parse_pattern_bytes.
+// A file read by parse_pattern_bytes, its extension the format when the
+// first line names none.
 bool read_pattern_file(const std::string& path, Pattern& pattern, std::string& error);
 
 // A whole field (64000 cell bytes, non-zero is live) as RLE of the 320 x 200

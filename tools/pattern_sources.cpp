@@ -23,7 +23,11 @@ std::string apgcode_of(const std::string& source) {
 std::string fallback_name(const std::string& source) {
     if (source == STANDARD_INPUT_SOURCE) return "stdin";
     if (source.starts_with(APGCODE_PREFIX)) return apgcode_of(source);
-    return std::filesystem::path(source).stem().string();
+    // "glider.rle.gz" is "glider": gzip is known by its bytes, and the
+    // extension before it named the format.
+    std::filesystem::path name = std::filesystem::path(source).filename();
+    if (lowercase(name.extension().string()) == ".gz") name = name.stem();
+    return name.stem().string();
 }
 
 bool read_pattern_source(const std::string& source, std::istream& standard_input, Pattern& pattern,

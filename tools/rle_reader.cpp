@@ -18,7 +18,8 @@
 
 namespace {
 
-// Far beyond any field, small enough that positions never overflow.
+// A run count: far beyond any field, small enough that a line's runs never
+// carry a position out of 64 bits.
 constexpr int64_t LARGEST_NUMBER = 1000000000;
 
 // Runs can carry the cells of a file far beyond the range of an int. Cut to
@@ -43,6 +44,7 @@ public:
             if (!read_line(line)) return false;
             if (ended_) break;
         }
+        if (!finish_header()) return false;
         if (counting_) return fail(count_line_, count_column_, "a run count with nothing to repeat");
         if (!body_started_) {
             error_ = source_ + ": no pattern, only comments";
@@ -79,6 +81,10 @@ private:
     int64_t x_ = 0;
     int64_t y_ = 0;
     int64_t header_height_ = -1;  // none
+    // The header's rule and size are checked when the runs start, since a
+    // #r line between them gives the rule instead.
+    bool header_pending_ = false;
+    int64_t header_width_ = 0;
     // Just after the last character of the body read so far.
     int last_line_ = 0;
     size_t last_column_ = 1;
@@ -109,6 +115,7 @@ private:
             if (is_header(text.substr(first))) return read_header(line, first);
             if (!check_rule()) return false;
         }
+        if (first < text.size() && !finish_header()) return false;
         return read_runs(line);
     }
 
@@ -122,7 +129,12 @@ private:
     bool read_comment(const TextLine& line, size_t hash) {
         const std::string_view text = line.text.substr(hash);
         if (text.starts_with("#N") && !name_seen_) {
-            name_ = std::string(trim(text.substr(2)));
+            // One blank parts the name from #N; the rest is the name as it
+            // stands, blanks at its ends too: a library name may have them,
+            // and export writes it so.
+            std::string_view name = text.substr(2);
+            if (!name.empty() && is_blank(name[0])) name.remove_prefix(1);
+            name_ = std::string(name);
             name_seen_ = true;
         }
         if (text.starts_with("#r")) {
@@ -130,7 +142,7 @@ private:
             size_t at = hash + 2;
             const std::string_view rule = rule_word(line.text, at);
             set_rule(line, at, rule);
-            if (body_started_ && !check_rule()) return false;
+            if (body_started_ && !header_pending_ && !check_rule()) return false;
         }
         if (text.starts_with("#CXRLE")) {
             const size_t pos = text.find("Pos=");
@@ -142,10 +154,14 @@ private:
     // "Pos=-160,-100": the top left of the box of the file.
     bool read_position(const TextLine& line, size_t at) {
         size_t i = at;
+        const auto expected = [&] {
+            const std::string beyond = number_beyond(line.text, i);
+            return fail(line.number, i + 1, beyond.empty() ? "expected Pos=X,Y" : beyond);
+        };
         if (!read_signed_number(line.text, i, position_x_) || i >= line.text.size() || line.text[i] != ',')
-            return fail(line.number, i + 1, "expected Pos=X,Y");
+            return expected();
         ++i;
-        if (!read_signed_number(line.text, i, position_y_)) return fail(line.number, i + 1, "expected Pos=X,Y");
+        if (!read_signed_number(line.text, i, position_y_)) return expected();
         has_position_ = true;
         return true;
     }
@@ -181,8 +197,10 @@ private:
             if (key != "x" && key != "y") return fail(line.number, key_at + 1, "unknown header field '" + key + "'");
             const size_t number_at = i;
             int64_t value = 0;
-            if (i == text.size() || !is_digit(text[i]) || !read_signed_number(text, i, value))
-                return fail(line.number, number_at + 1, "expected a size for " + key);
+            if (i == text.size() || !is_digit(text[i]) || !read_signed_number(text, i, value)) {
+                const std::string beyond = i < text.size() && is_digit(text[i]) ? number_beyond(text, i) : "";
+                return fail(line.number, number_at + 1, beyond.empty() ? "expected a size for " + key : beyond);
+            }
             (key == "x" ? width : height) = value;
             skip_blanks();
             if (i == text.size()) break;
@@ -190,14 +208,22 @@ private:
             ++i;
         }
         if (width < 0 || height < 0) return fail(line.number, start + 1, "the header needs both x and y");
-        if (!check_rule()) return false;
-        if (width > FIELD_WIDTH || height > FIELD_HEIGHT) {
-            error_ = too_large_error(source_, width, height);
-            return false;
-        }
+        header_pending_ = true;
+        header_width_ = width;
         header_height_ = height;
         last_line_ = line.number;
         last_column_ = line.text.size() + 1;
+        return true;
+    }
+
+    bool finish_header() {
+        if (!header_pending_) return true;
+        header_pending_ = false;
+        if (!check_rule()) return false;
+        if (header_width_ > FIELD_WIDTH || header_height_ > FIELD_HEIGHT) {
+            error_ = too_large_error(source_, header_width_, header_height_);
+            return false;
+        }
         return true;
     }
 

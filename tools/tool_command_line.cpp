@@ -8,6 +8,7 @@
 #include "library/library_files.h"
 #include "library/library_home.h"
 #include "tools/contact_sheet.h"
+#include "tools/escaped_output.h"
 #include "tools/library_tool.h"
 #include "tools/tool_buffers.h"
 #include "tools/tool_support.h"
@@ -94,7 +95,9 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     return run_library_tool(program_path, arguments, std::cin, out, err);
 }
 
-int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
+namespace {
+
+int run_command_line(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
                      std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> options;
     std::vector<std::string> words;
@@ -204,4 +207,15 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
         import.at_given = true;
     }
     return import_command(library, import, out, err);
+}
+
+}  // namespace
+
+int run_library_tool(const std::string& program_path, const std::vector<std::string>& arguments, std::istream& in,
+                     std::ostream& out, std::ostream& err) {
+    EscapedLines escaped_out(out);
+    EscapedLines escaped_err(err);
+    std::ostream shown_out(&escaped_out);
+    std::ostream shown_err(&escaped_err);
+    return run_command_line(program_path, arguments, in, shown_out, shown_err);
 }

@@ -6,6 +6,7 @@
 
 #include "host/headless/run_link.h"
 #include "host/render/whole_file.h"
+#include "host/render/printable_text.h"
 #include "host/start/command_line.h"
 #include "host/start/headless_host.h"
 #include "host/start/headless_options.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         // One line, as every executable says what it cannot take.
         const std::string hint = " (ostrl115-headless --help lists the options)";
         if (error.size() < hint.size() || error.compare(error.size() - hint.size(), hint.size(), hint) != 0) error += hint;
-        std::fprintf(stderr, "ostrl115-headless: %s\n", error.c_str());
+        std::fprintf(stderr, "ostrl115-headless: %s\n", printable_text(error).c_str());
         return STATUS_HOST_ERROR;
     }
     if (options.version) {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptItem> script;
     if (!options.script_path.empty() && !load_script(options.script_path, script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", printable_text(error).c_str());
         return STATUS_HOST_ERROR;
     }
     // A recording names the arguments and the mouse it was made with.
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     machine_reset(&host, options.dos_memory, options.mouse);
     show_dos_prompt(arguments);
     if (!host.start_capture(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", printable_text(error).c_str());
         return STATUS_HOST_ERROR;
     }
 

@@ -193,23 +193,6 @@ KeyPress keypad_press(const KeypadKey& pad, uint16_t modifiers) {
     return press_keystroke(keystroke(pad.scan, 0));
 }
 
-// Code page 437 by code point, for the characters SDL_TEXTINPUT brings.
-std::optional<uint8_t> cp437_from_unicode(char32_t code_point) {
-    using Entry = std::pair<char32_t, uint8_t>;
-    static const std::array<Entry, 255> table = [] {
-        std::array<Entry, 255> entries{};
-        // Code 0 shows as a blank too; a typed space is 0x20.
-        for (int code = 1; code < 256; ++code)
-            entries[static_cast<size_t>(code - 1)] = {cp437_to_unicode(static_cast<uint8_t>(code)),
-                                                      static_cast<uint8_t>(code)};
-        std::sort(entries.begin(), entries.end());
-        return entries;
-    }();
-    const auto found = std::lower_bound(table.begin(), table.end(), Entry{code_point, 0});
-    if (found == table.end() || found->first != code_point) return std::nullopt;
-    return found->second;
-}
-
 }  // namespace
 
 KeyPress translate_key_down(SDL_Scancode scancode, SDL_Keycode key, uint16_t modifiers) {
@@ -258,38 +241,16 @@ std::optional<uint8_t> alt_keypad_digit(SDL_Scancode scancode, uint16_t modifier
 std::vector<uint16_t> translate_text(const char* utf8, uint8_t scan) {
     std::vector<uint16_t> keystrokes;
     if (utf8 == nullptr) return keystrokes;
-    const auto* byte = reinterpret_cast<const unsigned char*>(utf8);
-    while (*byte != 0) {
-        const unsigned lead = *byte;
-        int length = 0;
-        char32_t code_point = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code_point = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code_point = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code_point = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code_point = lead & 0x07;
-        } else {
-            ++byte;  // a stray continuation byte or no UTF-8 at all
+    const std::string_view text(utf8);
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 0;
+        const char32_t code_point = next_utf8_code_point(text, at, length);
+        if (length == 0) {
+            ++at;  // no UTF-8: a stray byte, a cut or overlong form
             continue;
         }
-        int taken = 1;
-        while (taken < length && (byte[taken] & 0xC0) == 0x80) {
-            code_point = code_point << 6 | (byte[taken] & 0x3F);
-            ++taken;
-        }
-        byte += taken;
-        if (taken < length) continue;  // cut short
-        constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code_point < SHORTEST[length]) continue;  // an overlong form
-        if (const auto character = cp437_from_unicode(code_point))
-            keystrokes.push_back(keystroke(scan, *character));
+        at += length;
+        if (const auto character = unicode_to_cp437(code_point)) keystrokes.push_back(keystroke(scan, *character));
     }
     return keystrokes;
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "host/render/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 
 // Sixteen characters a row, from 0x00 to 0xFF.
@@ -62,4 +66,56 @@ void append_utf8(std::string& out, char32_t code_point) {
         byte(0x80 | ((code_point >> 6) & 0x3F));
         byte(0x80 | (code_point & 0x3F));
     }
+}
+
+std::optional<uint8_t> unicode_to_cp437(char32_t code_point) {
+    using Entry = std::pair<char32_t, uint8_t>;
+    // Code 0 shows as a blank too, but ends a name: a space is 0x20.
+    static const std::array<Entry, 255> table = [] {
+        std::array<Entry, 255> entries{};
+        for (int code = 1; code < 256; ++code)
+            entries[static_cast<size_t>(code - 1)] = {CP437[code], static_cast<uint8_t>(code)};
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }();
+    const auto found = std::lower_bound(table.begin(), table.end(), Entry{code_point, 0});
+    if (found == table.end() || found->first != code_point) return std::nullopt;
+    return found->second;
+}
+
+char32_t next_utf8_code_point(std::string_view text, size_t at, size_t& length) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    length = 0;
+    if (at >= text.size()) return 0;
+    const uint8_t lead = byte(at);
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    size_t more = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        value = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        value = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        value = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + more >= text.size()) return 0;
+    for (size_t i = 1; i <= more; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        value = value << 6 | (byte(at + i) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    length = more + 1;
+    return value;
 }

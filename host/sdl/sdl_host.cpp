@@ -9,6 +9,7 @@
 
 #include "host/capture/picture_place.h"
 #include "host/render/png_writer.h"
+#include "host/render/printable_text.h"
 #include "host/start/program_figures.h"
 #include "host/live/blink.h"
 
@@ -35,7 +36,7 @@ void SdlHost::open_window() {
     std::string error;
     if (!window_.open(options_.scale, options_.fullscreen, options_.renderer, error)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+        std::fprintf(stderr, "ostrl115: %s\n", printable_text(error).c_str());
         std::exit(1);
     }
     window_open_ = true;
@@ -218,7 +219,7 @@ std::string SdlHost::title_notes(uint64_t now) {
 }
 
 void SdlHost::tell(const std::string& message, const std::string& file_written) {
-    std::fprintf(stderr, "ostrl115: %s\n", message.c_str());
+    std::fprintf(stderr, "ostrl115: %s\n", printable_text(message).c_str());
     if (!file_written.empty()) {
         file_notice_ = "saved " + file_written;
         file_notice_until_ns_ = now_ns() + FILE_NOTICE_NS;
@@ -250,5 +251,5 @@ void SdlHost::end_capture() {
     if (!capture_.capturing()) return;
     std::string message;
     capture_.finish(now_ns() / 1000000, message);
-    std::fprintf(stderr, "ostrl115: %s\n", message.c_str());
+    std::fprintf(stderr, "ostrl115: %s\n", printable_text(message).c_str());
 }

@@ -85,7 +85,10 @@ bool Window::open(int scale, bool fullscreen, RendererChoice renderer, std::stri
     // window nobody can see is no window, unless asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "no display to open a window on (DISPLAY is not set)";
+        const char* const display = SDL_getenv("DISPLAY");
+        error = display != nullptr && *display != 0
+                    ? std::string("no display to open a window on (the display ") + display + " cannot be reached)"
+                    : "no display to open a window on (DISPLAY is not set)";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/render/printable_text.h"
 #include "host/sdl/sdl_host.h"
 #include "host/start/command_line.h"
 #include "host/start/replay_host.h"
@@ -29,7 +30,7 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
     std::string error;
     if (!options.replay_path.empty()) {
         if (!load_script(options.replay_path, script, error)) {
-            std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+            std::fprintf(stderr, "ostrl115: %s\n", printable_text(error).c_str());
             return 2;
         }
         // A recording names the arguments and the mouse it was made with.
@@ -57,7 +58,7 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
     };
     if (!options.record_path.empty()) {
         if (!recorder.start(options.record_path, arguments, options.mouse, options.speed, error)) {
-            std::fprintf(stderr, "ostrl115: %s\n", error.c_str());
+            std::fprintf(stderr, "ostrl115: %s\n", printable_text(error).c_str());
             return 2;
         }
         machine.listener = &recorder;
@@ -66,7 +67,8 @@ int run_window_session(WindowOptions options, ConsoleFont font, const std::strin
         host.on_end_recording = [&recorder] {
             if (!recorder.recording()) return;
             recorder.finish("ended by Ctrl+F9");
-            std::fprintf(stderr, "ostrl115: the recording %s ended (Ctrl+F9)\n", recorder.path().c_str());
+            std::fprintf(stderr, "ostrl115: the recording %s ended (Ctrl+F9)\n",
+                         printable_text(recorder.path()).c_str());
         };
     }
     const int status = run_program(program_path, arguments);

@@ -72,10 +72,18 @@ bool choose_library(const std::string& directory, std::string& error) {
 
 std::string program_library_directory(const char* program_path) { return library_location(program_path); }
 
-std::string library_help(const char* program_path) {
+std::string shown_directory(const std::string& directory) {
     std::error_code failure;
-    const std::filesystem::path directory = std::filesystem::absolute(library_location(program_path), failure);
-    return "The library (OSTRL.DAT and OSTRL.NDX) is in " + directory.string() +
+    std::filesystem::path shown = std::filesystem::absolute(directory, failure);
+    if (failure) return directory;
+    // "/games/." and "/games/" are "/games".
+    shown = shown.lexically_normal();
+    if (shown.has_relative_path() && !shown.has_filename()) shown = shown.parent_path();
+    return shown.string();
+}
+
+std::string library_help(const char* program_path) {
+    return "The library (OSTRL.DAT and OSTRL.NDX) is in " + shown_directory(library_location(program_path)) +
            "; --library DIR takes the one in DIR.\n";
 }
 

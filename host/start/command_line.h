@@ -29,6 +29,8 @@ bool choose_library(const std::string& directory, std::string& error);
 std::string program_library_directory(const char* program_path);
 // For --help: that directory, and how to choose another.
 std::string library_help(const char* program_path);
+// A directory as help texts name it: absolute, without "." or a last '/'.
+std::string shown_directory(const std::string& directory);
 // The program's own usage text, as it prints it for "/?".
 void print_program_usage();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/render/dumps.h"
+#include "host/render/printable_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool write_dump(bool (*dump)(const std::string&, std::string&), const std::strin
     if (path.empty()) return true;
     std::string error;
     if (dump(path, error)) return true;
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", printable_text(error).c_str());
     return false;
 }
 
@@ -54,7 +55,7 @@ void HeadlessHost::stop() {
     if (player_.shortfall() != Shortfall::DumpFailed) dumped = write_final_dumps();
     else capture_.finish();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", player_.message().c_str());
+    std::fprintf(stderr, "%s\n", printable_text(player_.message()).c_str());
     std::exit(player_.shortfall() == Shortfall::UsedUp && dumped ? STATUS_SCRIPT_ENDED : STATUS_HOST_ERROR);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "host/render/printable_text.h"
+
 namespace {
 
 uint64_t steady_ns() {
@@ -75,7 +77,8 @@ void ReplayHost::hand_over(const std::string& why) {
     // The program's clock goes on from the last reading it had.
     clock_offset_ = last_clock_ - live_.clock_ms();
     if (on_hand_over) on_hand_over(why, why == RECORDING_OVER);
-    else std::fprintf(stderr, "ostrl115: the replay of %s ended (%s): the program is yours\n", path_.c_str(), why.c_str());
+    else std::fprintf(stderr, "ostrl115: the replay of %s ended (%s): the program is yours\n", printable_text(path_).c_str(),
+                      printable_text(why).c_str());
 }
 
 void ReplayHost::stop() {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
+#include "host/render/cp437.h"
 #include "host/render/whole_file.h"
 #include "host/start/key_names.h"
 
@@ -34,6 +36,54 @@ std::string at_line(int number, const std::string& message) {
     return "script line " + std::to_string(number) + ": " + message;
 }
 
+// Text that a script types, read as UTF-8, in the program's characters:
+// ASCII as itself (the console takes its control keys too, Ctrl+Z alone
+// ending the input), every other character as the byte of code page 437
+// that shows it. False with a message when a character has no such byte
+// or the bytes are no UTF-8: a name stored cut inside a character, or as
+// bytes the screens show as something else, is no name the author typed.
+bool typed_text(const std::string& utf8, int number, std::string& cp437, std::string& error) {
+    cp437.clear();
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 0;
+        const char32_t code_point = next_utf8_code_point(utf8, at, length);
+        if (length == 0) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<uint8_t>(utf8[at]));
+            error = at_line(number, std::string("the byte ") + byte + " is not UTF-8");
+            return false;
+        }
+        const std::optional<uint8_t> character =
+            code_point < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(code_point)) : unicode_to_cp437(code_point);
+        if (!character) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(code_point));
+            error = at_line(number, "\"" + utf8.substr(at, length) + "\" (" + code +
+                                        ") is no character of the program's (code page 437)");
+            return false;
+        }
+        cp437.push_back(static_cast<char>(*character));
+        at += length;
+    }
+    return true;
+}
+
+bool has_non_ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return true;
+    return false;
+}
+
+// A key name, or one character typed as text ("ä" is 0x84).
+bool key_for_word(const std::string& word, int number, uint16_t& keystroke, std::string& error) {
+    if (!has_non_ascii(word)) return keystroke_for_name(word, keystroke);
+    std::string character;
+    if (!typed_text(word, number, character, error)) return false;
+    if (character.size() != 1) return false;
+    keystroke = keystroke_for_character(static_cast<uint8_t>(character[0]));
+    return true;
+}
+
 // One item from a line that is not blank; false with a message.
 bool parse_item(const std::string& line, int number, ScriptItem& item, std::string& error) {
     const size_t space = line.find_first_of(" \t");
@@ -46,8 +96,9 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
     item = ScriptItem{ItemKind::Key, number, 0, "", "", 0, 0};
     const bool one_word = !first.empty() && second.empty();
     if (verb == "key") {
-        if (first.empty() || !second.empty() || !keystroke_for_name(first, item.keystroke)) {
-            error = at_line(number, "unknown key '" + trim(rest) + "'");
+        std::string why;
+        if (first.empty() || !second.empty() || !key_for_word(first, number, item.keystroke, why)) {
+            error = why.empty() ? at_line(number, "unknown key '" + trim(rest) + "'") : why;
             return false;
         }
         return true;
@@ -58,14 +109,14 @@ bool parse_item(const std::string& line, int number, ScriptItem& item, std::stri
         const bool code = first.rfind("0x", 0) == 0 && parse_integer(first, item.a, 0, 0xFFFF);
         if (code) item.keystroke = static_cast<uint16_t>(item.a);
         item.a = 0;
-        if (one_word && (code || keystroke_for_name(first, item.keystroke))) return true;
-        error = at_line(number, "unknown key '" + trim(rest) + "'");
+        std::string why;
+        if (one_word && (code || key_for_word(first, number, item.keystroke, why))) return true;
+        error = why.empty() ? at_line(number, "unknown key '" + trim(rest) + "'") : why;
         return false;
     }
     if (verb == "line") {
         item.kind = ItemKind::Line;
-        item.text = rest;
-        return true;
+        return typed_text(rest, number, item.text, error);
     }
     if (verb == "eof" && first.empty()) {
         item.kind = ItemKind::Eof;
@@ -154,13 +205,17 @@ bool parse_script(const std::string& source, std::vector<ScriptItem>& items, std
         const bool is_line = written.compare(0, 5, "line ") == 0;
         if (is_keys || is_line) settings_allowed = false;
         if (is_keys) {
-            for (char character : raw.substr(raw.find("keys ") + 5))
+            std::string typed;
+            if (!typed_text(raw.substr(raw.find("keys ") + 5), number, typed, error)) return false;
+            for (char character : typed)
                 items.push_back({ItemKind::Key, number,
                                  keystroke_for_character(static_cast<uint8_t>(character)), "", "", 0, 0});
             continue;
         }
         if (is_line) {
-            items.push_back({ItemKind::Line, number, 0, written.substr(5), "", 0, 0});
+            std::string typed;
+            if (!typed_text(written.substr(5), number, typed, error)) return false;
+            items.push_back({ItemKind::Line, number, 0, typed, "", 0, 0});
             continue;
         }
         const std::string content = trim(line.substr(0, line.find('#')));
@@ -197,7 +252,7 @@ std::string describe_item(const ScriptItem& item) {
         std::snprintf(code, sizeof code, "0x%04X", item.keystroke);
         return std::string("typed (keystroke ") + code + ")";
     }
-    case ItemKind::Line: return "line " + item.text;
+    case ItemKind::Line: return "line " + script_text(item.text);
     case ItemKind::Eof: return "eof";
     case ItemKind::Mouse: return "mouse " + std::to_string(item.a) + " " + std::to_string(item.b);
     case ItemKind::Wait: return "wait " + std::to_string(item.a);
@@ -231,6 +286,16 @@ void apply_script_settings(const std::vector<ScriptItem>& items, std::vector<std
     const ScriptSettings settings = script_settings(items);
     if (settings.names_arguments && arguments.empty()) arguments = settings.arguments;
     if (settings.no_mouse) mouse = false;
+}
+
+std::string script_text(const std::string& cp437) {
+    std::string utf8;
+    for (char c : cp437) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x80) utf8.push_back(c);
+        else append_utf8(utf8, cp437_to_unicode(byte));
+    }
+    return utf8;
 }
 
 bool is_pace_item(const ScriptItem& item) { return item.kind == ItemKind::Speed || item.kind == ItemKind::At; }

@@ -25,7 +25,7 @@ struct ScriptItem {
     ItemKind kind;
     int line_number;        // in the script file, for messages
     uint16_t keystroke;     // Key, Typed: scan code * 256 + character code
-    std::string text;       // Line: the typed text; Dump: the file; Arguments: the words
+    std::string text;       // Line: the typed text, in code page 437; Dump: the file; Arguments: the words
     std::string dump_kind;  // Dump: text, png or screen
     int64_t a;              // Mouse: dx; Wait, Polls: polls; Ticks: the count; Clock, At: ms; Time: seconds; Speed
     int64_t b;              // Mouse: dy
@@ -51,6 +51,10 @@ ScriptSettings script_settings(const std::vector<ScriptItem>& items);
 // What a host's main() does with them: the script's arguments where the
 // command line gave none, and no mouse where the script says so.
 void apply_script_settings(const std::vector<ScriptItem>& items, std::vector<std::string>& arguments, bool& mouse);
+
+// Typed text as a script writes it: code page 437 in UTF-8, ASCII as itself;
+// what a `line` item reads back.
+std::string script_text(const std::string& cp437);
 
 // Pace items tell the window how fast to replay; they are no input.
 bool is_pace_item(const ScriptItem& item);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/render/printable_text.h"
 #include "host/start/key_names.h"
+#include "host/start/script.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ void SessionRecorder::write(const std::string& line) {
     if (file_ == nullptr) return;
     const std::string whole = line + "\n";
     if (std::fwrite(whole.data(), 1, whole.size(), file_) == whole.size() && std::fflush(file_) == 0) return;
-    std::fprintf(stderr, "ostrl115: the recording %s stopped: %s\n", path_.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "ostrl115: the recording %s stopped: %s\n", printable_text(path_).c_str(),
+                 std::strerror(errno));
     std::fclose(file_);
     file_ = nullptr;
 }
@@ -150,7 +153,7 @@ void SessionRecorder::line_read(bool got, const std::string& line) {
     write_polls(false);
     write_time_stamp();
     // The console's Ctrl+Z is typed and echoed like any line.
-    if (got || line == "\x1A") write(line.empty() ? "line" : "line " + line);
+    if (got || line == "\x1A") write(line.empty() ? "line" : "line " + script_text(line));
     else write("eof");
     zero_mouse_reads_ = same_ticks_reads_ = 0;
 }

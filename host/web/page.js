@@ -31,7 +31,6 @@
 
 const ostrelPage = (() => {
   const LIBRARY_FILES = ['OSTRL.DAT', 'OSTRL.NDX'];
-  const PATTERN_EXTENSIONS = ['.rle', '.cells', '.lif', '.life', '.mc'];
   const STREAM_LIMIT = 16002;  // the image buffer's size
   // What the library can hold, checked before a file is read into the
   // program: 255 images of the longest stream, their index, and a pattern
@@ -495,12 +494,11 @@ const ostrelPage = (() => {
     const names = [];
     const packedNames = new Map();  // the name imported under: the .gz file's own
     if (!exists('/import')) FS.mkdir('/import');
+    // The tool reads a file for its first line, whatever its name, and
+    // says itself what is no pattern file.
     for (const file of files) {
       const packed = /\.gz$/i.test(file.name);
-      const lower = file.name.toLowerCase().replace(/\.gz$/, '');
-      if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension))) {
-        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ', each also .gz)');
-      } else if (file.size > PATTERN_FILE_LIMIT) {
+      if (file.size > PATTERN_FILE_LIMIT) {
         refused.push(file.name + ': ' + sizeText(file.size) + ' is larger than any pattern the 320 x 200 field holds (' +
                      sizeText(PATTERN_FILE_LIMIT) + ' at most)');
       } else {

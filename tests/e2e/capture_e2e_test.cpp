@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ struct PaceCase {
     const char* script;
     int expected_cs;  // the run's length: passes at the pace, and stamps
 };
+
+// The case by its name, for the test's list and messages.
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class CapturePaceE2e : public ::testing::TestWithParam<PaceCase> {};
 

@@ -58,4 +58,13 @@ TEST(WindowWithoutDisplay, SaysOnlyItsOwnMessage) {
     std::filesystem::remove_all(run.directory);
 }
 
+TEST(WindowWithoutDisplay, NamesADisplayThatCannotBeReached) {
+    const HeadlessRun run = new_run_directory();
+    const HeadlessRun result = run_in_directory(
+        run.directory, {"DISPLAY=:9876", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, WINDOW_EXECUTABLE, {});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ostrl115: no display to open a window on (the display :9876 cannot be reached)\n");
+    std::filesystem::remove_all(run.directory);
+}
+
 }  // namespace

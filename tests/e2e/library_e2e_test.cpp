@@ -180,6 +180,20 @@ TEST(LibraryPrompts, ANameIsCutTo13AndTheEndOfInputGivesAnEmptyName) {
     EXPECT_EQ(index[22], 0);  // the second image has an empty name
 }
 
+// A script's line is the text a person types: UTF-8, stored in the
+// program's characters as the window, the page and the tool store it, one
+// byte a character, so that 12 characters fit the 13 bytes whole.
+TEST(LibraryPrompts, ATypedNameIsStoredInTheProgramsCharacters) {
+    HeadlessRun run = new_run_directory();
+    run_headless_in(run, "key P\nkey S\nkey F2\nline Gleiter-\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\nkey Esc\n", {}, {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes index = read_bytes(run.path("OSTRL.NDX"));
+    ASSERT_EQ(index.size(), 22u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&index[2]), 13), std::string("Gleiter-\x84\x94\x81\xE1\0", 13));
+    const HeadlessRun listed = run_in_directory(run.directory, {}, TOOL_EXECUTABLE, {"--dir", run.directory, "list"});
+    EXPECT_NE(listed.out.find("Gleiter-\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F "), std::string::npos) << listed.out << listed.err;
+}
+
 TEST(LibraryPrompts, TheEndOfInputInARenameKeepsTheName) {
     HeadlessRun run = new_run_directory();
     write_library(run.directory, three_images());

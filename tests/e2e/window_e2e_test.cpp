@@ -212,6 +212,28 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, WindowMouseE2e,
                                            MouseCase{"--scale 3", 90, 90, 30, 25},
                                            MouseCase{"--fullscreen", 120, 96, 30, 20}));
 
+// Started by a relative path, the window's help names its library and its
+// pictures' folder alike, as absolute paths.
+TEST(WindowCommandLine, HelpNamesTheLibraryAndThePicturesAsAbsolutePaths) {
+    const std::filesystem::path executable = std::filesystem::canonical(WINDOW_EXECUTABLE);
+    const std::string directory = executable.parent_path().string();
+    const std::string name = executable.filename().string();
+    const std::string parent = executable.parent_path().parent_path().string();
+    const std::string folder = executable.parent_path().filename().string();
+    for (const std::string& command : {"cd '" + directory + "' && env -u DISPLAY ./" + name + " --help",
+                                       "cd '" + parent + "' && env -u DISPLAY " + folder + "/" + name + " --help"}) {
+        SCOPED_TRACE(command);
+        char pattern[] = "/tmp/ostrel-window-help-XXXXXX";
+        const std::string out_file = std::string(mkdtemp(pattern)) + "/out.txt";
+        ASSERT_EQ(shell(command + " >'" + out_file + "'"), 0);
+        const std::string out = read_file(out_file);
+        EXPECT_NE(out.find("The library (OSTRL.DAT and OSTRL.NDX) is in " + directory + ";"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Screenshots and captures go into " + directory + ".\n"), std::string::npos) << out;
+        std::filesystem::remove_all(std::filesystem::path(out_file).parent_path());
+    }
+}
+
 // No display is needed to ask the window for its options.
 TEST(WindowCommandLine, HelpAndUnknownOptions) {
     char pattern[] = "/tmp/ostrel-window-help-XXXXXX";

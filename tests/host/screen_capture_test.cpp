@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 
 #include "host/capture/capture_frame.h"
 #include "host/capture/pass_clock.h"
@@ -230,6 +231,9 @@ struct ClockCase {
     uint64_t stamp;         // 0: none, after the passes
     uint64_t expected_ms;
 };
+
+// The case by its name, for the test's list and messages.
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
 class PassClockTest : public ::testing::TestWithParam<ClockCase> {};
 

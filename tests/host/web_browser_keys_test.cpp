@@ -123,6 +123,8 @@ struct BrowserOwnCase {
     bool browsers;
 };
 
+void PrintTo(const BrowserOwnCase& c, std::ostream* os) { *os << c.what; }
+
 class BrowserOwnKeys : public ::testing::TestWithParam<BrowserOwnCase> {};
 
 TEST_P(BrowserOwnKeys, StayTheBrowsersOrReachTheProgram) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "control/main_loop.h"
 #include "control/program_main.h"
@@ -114,6 +115,9 @@ struct HelpClockCase {
     const char* rate;
 };
 
+// The case by its name, for the test's list and messages.
+void PrintTo(const HelpClockCase& c, std::ostream* os) { *os << c.name; }
+
 class HelpClock : public HelpTest, public ::testing::WithParamInterface<HelpClockCase> {};
 
 TEST_P(HelpClock, TheRateIsShownForAnyTwoReadings) {
@@ -148,6 +152,8 @@ struct StatusClockCase {
     uint32_t step;
     std::vector<const char*> rates;  // the first lines' Gen/Sec column
 };
+
+void PrintTo(const StatusClockCase& c, std::ostream* os) { *os << c.name; }
 
 class StatusClock : public HelpTest, public ::testing::WithParamInterface<StatusClockCase> {};
 

@@ -17,6 +17,7 @@ CASES = [
     ("named.cpp", f"// {LINE}\n// What it does.\nint x;\n", None),
     ("header.h", "#pragma once\n", f"// {LINE}\n#pragma once\n"),
     ("CMakeLists.txt", "project(x)\n", f"# {LINE}\nproject(x)\n"),
+    ("lsan-suppressions.txt", "leak:libx.so\n", f"# {LINE}\nleak:libx.so\n"),
     ("rules.cmake", "set(A 1)\n", f"# {LINE}\nset(A 1)\n"),
     ("tool.py", '"""Docstring."""\n', f'# {LINE}\n"""Docstring."""\n'),
     ("page.js", "let a;\n", f"// {LINE}\nlet a;\n"),

@@ -112,7 +112,7 @@ bool golly_read(const fs::path& file, int generations, const fs::path& work, Gol
         if (!run_bgolly(file, "-q -q -m 0 -o " + quoted(tree), log, true)) return false;
         std::ifstream in(tree);
         for (std::string line; std::getline(in, line);)
-            if (line.starts_with("#R ")) reading.rule = line.substr(3);
+            if (line.starts_with("#R ")) reading.rule = line.substr(3) == "Life" ? "B3/S23" : line.substr(3);
         return !reading.rule.empty();
     }
     fs::remove(output);
@@ -129,6 +129,8 @@ bool golly_read(const fs::path& file, int generations, const fs::path& work, Gol
     reading.width = width;
     reading.height = height;
     reading.rule = rule;
+    // The rule file golly's rules folder holds for Life is B3/S23 by name.
+    if (reading.rule == "Life") reading.rule = "B3/S23";
     if (reading.rule != "B3/S23" || reading.width > 320 || reading.height > 200) return true;
     int x = 0;
     int y = 0;

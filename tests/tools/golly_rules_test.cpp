@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path BGOLLY = "/usr/bin/bgolly";
+// The rules folder golly reads named rules from, "Life" among them.
+const fs::path GOLLY_RULES = "/usr/share/golly/Rules";
 
 enum class Reading { LIFE, THIS_FIELD, REFUSED };
 
@@ -32,7 +34,8 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        if (!fs::exists(BGOLLY)) GTEST_SKIP() << "Debian's golly package is not installed";
+        if (!fs::exists(BGOLLY) || !fs::exists(GOLLY_RULES / "Life.rule"))
+            GTEST_SKIP() << "Debian's golly package is not installed";
         char pattern[] = "/tmp/ostrl-golly-rules-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         work = pattern;
@@ -43,15 +46,20 @@ protected:
     }
 
     // bgolly's output for an RLE file after `generations`: its header line
-    // and its runs; empty when golly refuses the file.
+    // and its runs; empty when golly refuses the file. As golly opens a file,
+    // a rule its own algorithm refuses is looked for in the rules folder.
     std::vector<std::string> golly_output(const std::string& rle, int generations) {
         const fs::path input = work / "in.rle";
         const fs::path output = work / "out.rle";
         std::ofstream(input, std::ios::binary) << rle;
         fs::remove(output);
-        const std::string command = BGOLLY.string() + " -q -q -m " + std::to_string(generations) + " -o " +
-                                    output.string() + " " + input.string() + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return {};
+        const std::string command = BGOLLY.string() + " -q -q -s " + GOLLY_RULES.string() + "/ -m " +
+                                    std::to_string(generations) + " -o " + output.string() + " " + input.string() +
+                                    " >/dev/null 2>&1";
+        const std::string from_rules_folder = BGOLLY.string() + " -q -q -a RuleLoader -s " + GOLLY_RULES.string() +
+                                              "/ -m " + std::to_string(generations) + " -o " + output.string() + " " +
+                                              input.string() + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 && std::system(from_rules_folder.c_str()) != 0) return {};
         std::ifstream in(output);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
@@ -70,10 +78,12 @@ protected:
         if (lines.empty()) return Reading::REFUSED;
         const std::string header = lines.front();
         const std::string named = header.substr(header.find("rule = ") + 7);
-        if (named == "B3/S23") return Reading::LIFE;
+        if (named == "B3/S23" || named == "Life") return Reading::LIFE;
         // Golly keeps the sign of a shift as written, but -199 rows on 200
         // runs as +1 does.
-        if (named == "B3/S23:T320,200+1" || named == "B3/S23:T320,200-199") return Reading::THIS_FIELD;
+        if (named == "B3/S23:T320,200+1" || named == "B3/S23:T320,200-199" || named == "Life:T320,200+1" ||
+            named == "Life:T320,200-199")
+            return Reading::THIS_FIELD;
         return Reading::REFUSED;
     }
 
@@ -110,6 +120,10 @@ TEST_F(GollyRules, EverySpellingIsReadAsGollyReadsIt) {
     for (const char* other : {"B3/S23V", "B3/S23H", "B3/S23/2", "B3//S23", "23", "B3", "S23", "/", "W110",
                                      "B3_S23", "B3/S2-a3", "3/23", "B3/S239", "B3S23S"})
         rules.push_back(other);
+    // Golly's rules folder names Life, exactly so written.
+    for (const char* named : {"Life", "life", "LIFE", "Life:T320,200+1", "Life:T320,200-199", "Life:T320,200",
+                              "Life:P0,0", "Life:T0,0", "Life:T10,10", "Life:", "LifeHistory", "Lif", "Life/"})
+        rules.push_back(named);
     ASSERT_GT(rules.size(), 800u);
     int life = 0;
     for (const std::string& rule : rules) {

@@ -25,6 +25,7 @@
 #include "tests/support/library_files_fixture.h"
 #include "tests/support/png_reader.h"
 #include "tools/library_tool.h"
+#include "tools/name_characters.h"
 #include "tools/pattern_formats.h"
 
 namespace {
@@ -211,6 +212,44 @@ TEST_F(LibraryToolImport, ExportThenImportGivesTheSameStreamBytes) {
     }
 }
 
+// A name keeps every byte through export and import, blanks at its ends
+// too, so the export of an image imported beside it is taken for the same
+// name and gets a suffix.
+TEST_F(LibraryToolImport, NamesComeBackFromTheirExportExactlyBlanksIncluded) {
+    struct Case {
+        const char* what;
+        std::string name;    // in the library (code page 437)
+        std::string beside;  // the name the import beside it takes
+    };
+    const Case cases[] = {
+        {"a blank in front", " lead", " lead~2"},
+        {"a blank behind", "trail ", "trail ~2"},
+        {"blanks at both ends", "  both  ", "  both  ~2"},
+        {"blanks alone", "   ", "   ~2"},
+        {"inner blanks", "a  b", "a  b~2"},
+        {"a no-break space behind", "nbsp\xFF", "nbsp\xFF~2"},
+        {"thirteen bytes, a blank last", "twelve chars ", "twelve char~2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        write_library(dir.string(), {{c.name, stream_with({{1, 1}, {2, 1}})}});
+        const std::string rle = file("exported.rle");
+        const ToolRun exported = tool({"export", cp437_to_utf8(c.name), "-o", rle});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const ToolRun beside = tool({"import", rle});
+        ASSERT_EQ(beside.status, 0) << beside.err;
+        EXPECT_EQ(names(), (std::vector<std::string>{c.name, c.beside}));
+        ASSERT_EQ(tool({"delete", cp437_to_utf8(c.name)}).status, 0);
+        ASSERT_EQ(tool({"delete", cp437_to_utf8(c.beside)}).status, 0);
+        const ToolRun alone = tool({"import", rle});
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        EXPECT_EQ(names(), std::vector<std::string>{c.name});
+        EXPECT_EQ(stream_named(c.name), stream_with({{1, 1}, {2, 1}}));
+    }
+}
+
 TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
     write_library(dir.string(), {{"alpha", stream_with(GLIDER)}, {"beta", stream_with({{3, 3}})}});
     const std::string glider = write("glider.rle", GLIDER_RLE);
@@ -227,7 +266,9 @@ TEST_F(LibraryToolImport, BadInputChangesNothingAndSaysWhatInOneLine) {
         {"malformed", {"import", write("broken.rle", "#N broken\nx = 3, y = 2\n3o$o?o!\n")},
          "broken.rle:3:5: unexpected character '?'"},
         {"a file that is not there", {"import", file("missing.rle")}, "missing.rle: No such file or directory"},
-        {"a format the tool does not read", {"import", write("glider.txt", GLIDER_RLE)}, "not a pattern file"},
+        {"a format the tool does not read, named by neither line nor extension",
+         {"import", write("glider.txt", "bo$2bo$3o!\n")},
+         "not a pattern file"},
         {"cells right of the field", {"import", glider, "--at", "318,0"}, "reaches beyond the 320 x 200 field"},
         {"cells above the field", {"import", glider, "--at", "5,-1"}, "reaches beyond the 320 x 200 field"},
         {"a name the library has", {"import", glider, "--name", "alpha"}, "\"alpha\" exists already"},
