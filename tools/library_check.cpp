@@ -128,11 +128,16 @@ bool read_library_file(const fs::path& path, const char* shown, std::vector<uint
         finding = std::string(shown) + ": is not a regular file";
         return false;
     }
+#ifdef _WIN32
+    // Windows' wide path; the C library's descriptor, in binary mode.
+    const int fd = ::_wopen(path.c_str(), O_RDONLY | O_BINARY);
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
     bool read = fd >= 0;
     uint8_t piece[65536];
     while (read) {
-        const ssize_t got = ::read(fd, piece, sizeof piece);
+        const auto got = ::read(fd, piece, sizeof piece);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             read = got == 0;

@@ -2,11 +2,16 @@
 // ostrl115-lib repair: a sound library of every image of a damaged one that
 // reads whole, written through the library's own crash-safe change, with
 // the two old files kept beside it.
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "library/image_buffers.h"
 #include "library/library_files.h"
@@ -70,9 +75,18 @@ bool keep_copy(const fs::path& from, const fs::path& to, std::ostream& err) {
                       "; nothing was changed");
         return false;
     }
+#ifdef _WIN32
+    // Windows flushes only what a handle may write.
+    const HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool synced = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file) != 0;
+    if (!synced) errno = EIO;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+#else
     const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
+#endif
     if (!synced) {
         fail(err, "cannot keep " + from.filename().string() + " as " + to.string() + ": " + std::strerror(errno) +
                       "; nothing was changed");
