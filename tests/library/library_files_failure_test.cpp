@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Failures and kills in the middle of a change: the library on disk is
 // always the complete old one or the complete new one.
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,16 @@
 
 namespace library_test {
 namespace {
+
+// Whether a directory's mode keeps its user from writing there: not for
+// root, and not on Windows, whose folders have access lists, not modes.
+bool modes_refuse_writes() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() != 0;
+#endif
+}
 
 // remove deletes the image at the start of the data file, remove_middle one
 // inside it and remove_last the one at its end; remove_pieces deletes from
@@ -168,8 +180,8 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
     for (const Change change : ALL_CHANGES) {
         SCOPED_TRACE(change_name(change));
         restore_baseline(change);
-        if (geteuid() != 0) {
-            ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        if (modes_refuse_writes()) {
+            ASSERT_EQ(chmod(dir.string().c_str(), 0555), 0);
         } else {
             // Permissions do not bite for root: the seam plays the directory.
             file_fault_kinds = FILE_CREATE | FILE_RENAME | FILE_REMOVE;
@@ -180,7 +192,7 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
         EXPECT_FALSE(run(change));
         const std::string error = library_error;
         clear_file_fault();
-        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(dir.string().c_str(), 0755), 0);
         const std::string file = change == Change::rename ? "OSTRL.NDX" : "OSTRL.DAT";
         EXPECT_EQ(error, file + ": " + std::strerror(EACCES));
         EXPECT_EQ(files(), baseline_of(change));
@@ -239,6 +251,9 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
         for (int k = 0;; ++k) {
             SCOPED_TRACE(testing::Message() << "killed at operation " << k + 1);
             restore_baseline(change);
+#ifdef _WIN32
+            GTEST_SKIP() << "Windows has no fork; StoppedAtAnyOperation... stops the change at each operation instead";
+#else
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -254,6 +269,7 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+#endif
             read_back(change, expected, old_ones, new_ones);
             ASSERT_LT(k, 500);
         }
