@@ -22,7 +22,7 @@ ostrel_installed_executable(ostrl115 host/sdl/main.cpp ostrl-sdl)
 if(WIN32)
   target_link_libraries(ostrl115-installed PRIVATE SDL2::SDL2main)
 endif()
-ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-start)
+ostrel_installed_executable(ostrl115-headless host/headless/main.cpp ostrl-headless)
 ostrel_installed_executable(ostrl115-lib tools/lib_main.cpp ostrl-tools)
 
 set(STAGED_FILES)

@@ -16,6 +16,7 @@
 #   OSTREL_CAPTURE_SOURCES  host/capture
 #   OSTREL_START_SOURCES    host/start
 #   OSTREL_LIVE_SOURCES     host/live
+#   OSTREL_HEADLESS_SOURCES host/headless, less its main()
 #   OSTREL_SDL_SOURCES      host/sdl, less its main()
 #   OSTREL_WEB_SOURCES      host/web, less the twins and the Node tool's part
 #   OSTREL_WEB_TWIN_SOURCES the page's twins of the zlib users
@@ -51,6 +52,8 @@ macro(ostrel_sources root)
   ostrel_glob(OSTREL_CAPTURE_SOURCES ${root}/host/capture/*.cpp)
   ostrel_glob(OSTREL_START_SOURCES ${root}/host/start/*.cpp)
   ostrel_glob(OSTREL_LIVE_SOURCES ${root}/host/live/*.cpp)
+  ostrel_glob(OSTREL_HEADLESS_SOURCES ${root}/host/headless/*.cpp)
+  list(REMOVE_ITEM OSTREL_HEADLESS_SOURCES ${root}/host/headless/main.cpp)
   ostrel_glob(OSTREL_SDL_SOURCES ${root}/host/sdl/*.cpp)
   list(REMOVE_ITEM OSTREL_SDL_SOURCES ${root}/host/sdl/main.cpp)
   set(OSTREL_WEB_TWIN_SOURCES ${root}/host/web/canvas_png.cpp ${root}/host/web/font_file_plain.cpp)

@@ -57,6 +57,11 @@ int check_command(const std::filesystem::path& library, std::ostream& out, std::
 // old files stay beside it as OSTRL.NDX.before-repair and
 // OSTRL.DAT.before-repair. A sound library is left as it is.
 int repair_command(const std::filesystem::path& library, std::ostream& out, std::ostream& err);
+// Every image as a contact sheet (tools/contact_sheet.h), columns tiles
+// wide, written as one PNG.
+constexpr const char* DEFAULT_SHEET_FILE = "ostrl115-sheet.png";
+int sheet_command(const std::filesystem::path& library, const std::string& png_path, int columns, std::ostream& out,
+                  std::ostream& err);
 // Every *.rle of pattern_directory, in file name order, centred, into a
 // new library; nothing when the library directory has one already.
 int starter_command(const std::filesystem::path& library, const std::filesystem::path& pattern_directory,

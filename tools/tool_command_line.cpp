@@ -7,6 +7,7 @@
 
 #include "library/library_files.h"
 #include "library/library_home.h"
+#include "tools/contact_sheet.h"
 #include "tools/library_tool.h"
 #include "tools/tool_buffers.h"
 #include "tools/tool_support.h"
@@ -31,6 +32,9 @@ const char* const LIBRARY_TOOL_USAGE =
     "  check                        every inconsistency of the two files; status 1 when damaged\n"
     "  repair                       a damaged library made sound of every image that reads whole; the old\n"
     "                               files are kept beside it as OSTRL.NDX.before-repair, OSTRL.DAT.before-repair\n"
+    "  sheet [-o FILE.png] [--columns N]\n"
+    "                               every image's live box with its name under it, in index order,\n"
+    "                               N to a row (default 6), as one PNG (default ostrl115-sheet.png)\n"
     "  starter PATTERN_DIR          a new library of every *.rle in PATTERN_DIR, unless one exists\n";
 
 namespace {
@@ -52,12 +56,13 @@ const std::map<std::string, CommandForm>& commands() {
         {"check", {0, {}}},
         {"repair", {0, {}}},
         {"starter", {1, {}}},
+        {"sheet", {0, {"-o", "--columns"}}},
     };
     return table;
 }
 
 bool takes_value(const std::string& option) {
-    return option == "--dir" || option == "-o" || option == "--name" || option == "--at";
+    return option == "--dir" || option == "-o" || option == "--name" || option == "--at" || option == "--columns";
 }
 
 int usage_error(std::ostream& err, const std::string& message) {
@@ -166,6 +171,21 @@ int run_library_tool(const std::string& program_path, const std::vector<std::str
     if (command == "check") return check_command(library, out, err);
     if (command == "repair") return repair_command(library, out, err);
     if (command == "starter") return starter_command(library, words[0], out, err);
+    if (command == "sheet") {
+        int columns = SHEET_DEFAULT_COLUMNS;
+        if (options.count("--columns") != 0) {
+            const std::string& text = options["--columns"];
+            size_t used = 0;
+            try {
+                columns = text.size() <= 3 ? std::stoi(text, &used) : 0;
+            } catch (...) {
+                columns = 0;
+            }
+            if (used != text.size() || columns < 1 || columns > 255)
+                return usage_error(err, "--columns needs a number of images to a row, 1 to 255");
+        }
+        return sheet_command(library, output.empty() ? DEFAULT_SHEET_FILE : output, columns, out, err);
+    }
 
     ImportOptions import;
     import.sources = words;

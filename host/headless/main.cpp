@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/run_link.h"
+#include "host/render/whole_file.h"
 #include "host/start/command_line.h"
 #include "host/start/headless_host.h"
 #include "host/start/headless_options.h"
@@ -26,6 +28,21 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("ostrl115-headless %s\n%s%s", program_version(), HEADLESS_USAGE, library_help(argv[0]).c_str());
+        return 0;
+    }
+    if (!options.link_path.empty()) {
+        std::string text;
+        std::string link;
+        const std::string site = options.link_site.empty() ? DEFAULT_RUN_LINK_SITE : options.link_site;
+        if (!read_whole_file(options.link_path, LARGEST_SCRIPT_BYTES, text, error)) {
+            std::fprintf(stderr, "ostrl115-headless: cannot read %s: %s\n", options.link_path.c_str(), error.c_str());
+            return STATUS_HOST_ERROR;
+        }
+        if (!make_run_link(text, site, link, error)) {
+            std::fprintf(stderr, "ostrl115-headless: %s: %s\n", options.link_path.c_str(), error.c_str());
+            return STATUS_HOST_ERROR;
+        }
+        std::printf("%s\n", link.c_str());
         return 0;
     }
     std::vector<ScriptItem> script;

@@ -28,6 +28,8 @@ struct HeadlessOptions {
     uint32_t ticks = 0;
     bool help = false;
     bool version = false;  // --version: the version line, and no run
+    std::string link_path;  // --link: the page's address playing this recording, and no run
+    std::string link_site;  // --site: the page's address (default: a relative index.html)
 };
 
 // Exit statuses of the host's own.

@@ -24,6 +24,9 @@ const char* const HEADLESS_USAGE =
     "  --clock MS           a virtual clock: each reading advances MS\n"
     "  --ticks N            the BIOS tick count at start\n"
     "  --library DIR        the library in DIR\n"
+    "  --link RECORDING     print the page's address that plays the recording (#run=...),\n"
+    "                       and run nothing\n"
+    "  --site URL           the page's address in that link (default: index.html)\n"
     "  --help               this text and where the library is\n"
     "  --version            the version, in one line\n";
 
@@ -75,14 +78,23 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options,
             options.ticks = static_cast<uint32_t>(number);
         else if (option == "--time" && parse_signed(value, signed_number))
             options.calendar_time = signed_number;
+        else if (option == "--link" && !text.empty()) options.link_path = text;
+        else if (option == "--site" && !text.empty()) options.link_site = text;
         else if (option == "--library")
             return choose_library(text, error);
         else
             return false;
         return true;
     };
-    return split_host_options(argc, argv, "ostrl115-headless",
-                              {"--script", "--dump-text", "--dump-png", "--dump-screen", "--dump-text-memory",
-                               "--dos-memory", "--clock", "--ticks", "--time", "--library", "--gif", "--gif-seconds"},
-                              flag, valued, program_arguments, error);
+    if (!split_host_options(argc, argv, "ostrl115-headless",
+                            {"--script", "--dump-text", "--dump-png", "--dump-screen", "--dump-text-memory",
+                             "--dos-memory", "--clock", "--ticks", "--time", "--library", "--gif", "--gif-seconds",
+                             "--link", "--site"},
+                            flag, valued, program_arguments, error))
+        return false;
+    if (!options.link_site.empty() && options.link_path.empty()) {
+        error = "--site names the page of a --link, and no --link was given";
+        return false;
+    }
+    return true;
 }

@@ -17,6 +17,8 @@ uint64_t steady_ns() {
 // draws and hears its events this often.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(2);
 
+const char* const RECORDING_OVER = "the recording is over";
+
 }  // namespace
 
 ReplayHost::ReplayHost(Host& live, std::vector<ScriptItem> script, std::string path,
@@ -31,7 +33,10 @@ ReplayHost::ReplayHost(Host& live, std::vector<ScriptItem> script, std::string p
     player_.on_pace = [this](const ScriptItem& item) { pace(item); };
 }
 
-uint64_t ReplayHost::elapsed_ms() const { return (steady_ns() - start_ns_) / 1000000; }
+uint64_t ReplayHost::elapsed_ms() const {
+    if (!pace_clock_ms) return (steady_ns() - start_ns_) / 1000000;
+    return pace_clock_ms() - pace_start_ms_;
+}
 
 void ReplayHost::watch(const std::function<void()>& live_call) {
     const size_t before = machine.keyboard.size();
@@ -43,6 +48,11 @@ void ReplayHost::watch(const std::function<void()>& live_call) {
 }
 
 void ReplayHost::pace(const ScriptItem& item) {
+    if (pace_clock_ms && !pace_started_) {
+        // The recording's moments count from its first item, at the program's start.
+        pace_started_ = true;
+        pace_start_ms_ = pace_clock_ms();
+    }
     if (item.kind == ItemKind::Speed) {
         if (follow_speed_) set_speed_(static_cast<uint32_t>(item.a));
         return;
@@ -50,9 +60,12 @@ void ReplayHost::pace(const ScriptItem& item) {
     if (!keep_recorded_pace_) return;
     // Blocking reads take their item at once: the person's pause before a
     // key or a line is kept here.
-    while (!person_pressed_key_ && elapsed_ms() < static_cast<uint64_t>(item.a)) {
+    for (;;) {
+        const uint64_t elapsed = elapsed_ms();
+        if (person_pressed_key_ || !keep_recorded_pace_ || elapsed >= static_cast<uint64_t>(item.a)) break;
         watch([this] { live_.service(); });
-        std::this_thread::sleep_for(WAIT_SLICE);
+        if (rest) rest(static_cast<uint64_t>(item.a) - elapsed);
+        else std::this_thread::sleep_for(WAIT_SLICE);
     }
 }
 
@@ -61,11 +74,12 @@ void ReplayHost::hand_over(const std::string& why) {
     replaying_ = false;
     // The program's clock goes on from the last reading it had.
     clock_offset_ = last_clock_ - live_.clock_ms();
-    std::fprintf(stderr, "ostrl115: the replay of %s ended (%s): the program is yours\n", path_.c_str(), why.c_str());
+    if (on_hand_over) on_hand_over(why, why == RECORDING_OVER);
+    else std::fprintf(stderr, "ostrl115: the replay of %s ended (%s): the program is yours\n", path_.c_str(), why.c_str());
 }
 
 void ReplayHost::stop() {
-    if (player_.shortfall() == Shortfall::UsedUp) hand_over("the recording is over");
+    if (player_.shortfall() == Shortfall::UsedUp) hand_over(RECORDING_OVER);
     else hand_over(path_ + ", " + player_.message());
 }
 

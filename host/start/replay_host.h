@@ -32,8 +32,22 @@ public:
     int64_t calendar_time() override;
 
     bool replaying() const { return replaying_; }
-    // The person set the pace: the recording's speed items give way.
-    void person_set_speed() { follow_speed_ = false; }
+    // The person set the pace: the recording's speed items and moments give way.
+    void person_set_speed() {
+        follow_speed_ = false;
+        keep_recorded_pace_ = false;
+    }
+
+    // What a host that is not the window makes of the replay's end (the
+    // page shows it): why, and whether the recording was played whole.
+    // Without it, standard error says so.
+    std::function<void(const std::string& why, bool played_whole)> on_hand_over;
+    // The clock of the recorded pace, in milliseconds from any start, and
+    // the wait of a slice of it with the live host's frames and events
+    // (the page's main thread must not sleep). Without them, the steady
+    // clock and a sleep.
+    std::function<uint64_t()> pace_clock_ms;
+    std::function<void(uint64_t ms_left)> rest;
 
 private:
     // Where the script cannot answer: its message, then the person's turn.
@@ -51,6 +65,8 @@ private:
     std::function<void(uint32_t)> set_speed_;
     bool keep_recorded_pace_;
     bool follow_speed_;
+    uint64_t pace_start_ms_ = 0;
+    bool pace_started_ = false;
     bool replaying_ = true;
     bool person_pressed_key_ = false;
     uint32_t last_clock_ = 0;   // the last reading the script gave

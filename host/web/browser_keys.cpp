@@ -109,6 +109,40 @@ bool is_browser_key(SDL_Scancode scancode, const BrowserKeyEvent& event) {
     }
 }
 
+// The letter a key types in the user's layout (a to z), else the letter at
+// its place, else none: Ctrl and Alt combinations follow the layout.
+char letter_of(SDL_Scancode scancode, const BrowserKeyEvent& event) {
+    const char typed = event.key.size() == 1 ? event.key[0] : 0;
+    if (typed >= 'a' && typed <= 'z') return typed;
+    if (typed >= 'A' && typed <= 'Z') return static_cast<char>(typed - 'A' + 'a');
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+    return 0;
+}
+
+// The combinations with Ctrl or Alt that the program reads are few: Ctrl+G
+// and Alt+G (the edit mode's left gliders), Alt with the keypad's digits
+// (a character by its code, in a typed name), and the host's Alt+Enter,
+// Ctrl+F5, Ctrl+F6, Ctrl+F11 and Ctrl+F12. Every other one is left to the
+// browser (bookmark, print, save, new tab, menus, tab switching...), as are
+// the function keys the program gives no meaning (F3, F4, F7 to F10).
+bool is_unused_by_program(SDL_Scancode scancode, const BrowserKeyEvent& event) {
+    if (modifier_bit(scancode) != 0) return false;
+    if (scancode >= SDL_SCANCODE_F3 && scancode <= SDL_SCANCODE_F10 && scancode != SDL_SCANCODE_F5 &&
+        scancode != SDL_SCANCODE_F6)
+        return true;
+    const bool ctrl = event.ctrl && !event.alt_graph;
+    const bool alt = event.alt && !event.alt_graph;
+    if (!ctrl && !alt) return false;
+    if (ctrl && alt) return true;
+    if (letter_of(scancode, event) == 'g') return false;
+    if (ctrl)
+        return scancode != SDL_SCANCODE_F5 && scancode != SDL_SCANCODE_F6 && scancode != SDL_SCANCODE_F11 &&
+               scancode != SDL_SCANCODE_F12;
+    const bool keypad_digit = (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0);
+    return !keypad_digit && scancode != SDL_SCANCODE_RETURN && scancode != SDL_SCANCODE_KP_ENTER;
+}
+
 }  // namespace
 
 SDL_Scancode scancode_for_code(const std::string& code) {
@@ -141,7 +175,7 @@ BrowserKeyResult BrowserKeyboard::key_down(const BrowserKeyEvent& event) {
     held_ |= modifier_bit(scancode);
     const uint16_t mods = modifiers(event);
     // The browser's own shortcuts on a Mac (Cmd) are not the PC's.
-    if (event.meta || is_browser_key(scancode, event)) return result;
+    if (event.meta || is_browser_key(scancode, event) || is_unused_by_program(scancode, event)) return result;
     // Alt alone would open a browser's menu.
     if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) result.prevent_default = true;
     // Letters follow the layout in Alt and Ctrl combinations, as SDL's key codes do.
@@ -161,7 +195,7 @@ BrowserKeyResult BrowserKeyboard::key_down(const BrowserKeyEvent& event) {
         break;
     case KeyPress::Kind::Ignore:
         // Keys with a PC meaning but no keystroke of their own (Alt + keypad
-        // digits, Alt+F11 and the like) still belong to the program.
+        // digits, Shift+F11 and the like) still belong to the program.
         if (scancode != SDL_SCANCODE_UNKNOWN && modifier_bit(scancode) == 0) result.prevent_default = true;
         break;
     default:

@@ -12,6 +12,8 @@
 #include "host/start/headless_options.h"
 #include "host/web/browser_calls.h"
 #include "host/web/library_storage.h"
+#include "host/web/page_recording.h"
+#include "host/web/run_link.h"
 #include "host/web/script_host.h"
 #include "host/web/web_host.h"
 
@@ -25,6 +27,7 @@ bool is_scripted(int argc, char** argv) {
 
 struct PageOptions {
     uint32_t speed = SPEED_DEFAULT;
+    bool speed_given = false;
     bool mouse = true;
 };
 
@@ -36,6 +39,7 @@ bool parse_page_options(int argc, char** argv, PageOptions& options, std::vector
         return true;
     };
     const auto valued = [&](const std::string& option, const std::string& value) {
+        options.speed_given = option == "--speed";
         return option == "--speed" && parse_speed(value, options.speed);
     };
     return split_host_options(argc, argv, "ostrl115", {"--speed"}, flag, valued, arguments, error);
@@ -74,11 +78,15 @@ int run_scripted(int argc, char** argv, ConsoleFont font) {
     return status;
 }
 
-int run_interactive(int argc, char** argv, ConsoleFont font) {
+int run_interactive(int argc, char** argv, ConsoleFont font, std::vector<ScriptItem>* run_link) {
     PageOptions options;
     std::vector<std::string> arguments;
     std::string error;
     if (!parse_page_options(argc, argv, options, arguments, error)) return fail(error);
+    if (run_link != nullptr)
+        return play_run_link(std::move(*run_link), arguments, options.speed, options.speed_given, options.mouse,
+                             std::move(font));
+    if (page_records()) return record_session(arguments, options.speed, options.mouse, std::move(font));
     WebHost host(std::move(font), options.speed, options.mouse);
     machine_reset(&host, DEFAULT_DOS_MEMORY, options.mouse);
     show_dos_prompt(arguments);
@@ -95,10 +103,14 @@ int main(int argc, char** argv) {
     const bool scripted = is_scripted(argc, argv);
     // However the run ends (a script's end exits from inside the host).
     std::atexit(present_final_screen);
-    // Tests run on a private copy of the starter library; people on theirs.
-    open_web_library(!scripted);
+    // Tests run on a private copy of the starter library; people on theirs,
+    // except in a run link, a recorded session or an embed.
+    std::vector<ScriptItem> run_link;
+    const bool replaying = !scripted && take_run_link(run_link);
+    open_web_library(!scripted && !replaying && !page_records() && page_keeps_library());
     take_shared_field();
-    const int status = scripted ? run_scripted(argc, argv, std::move(font)) : run_interactive(argc, argv, std::move(font));
+    const int status = scripted ? run_scripted(argc, argv, std::move(font))
+                                : run_interactive(argc, argv, std::move(font), replaying ? &run_link : nullptr);
     // An explicit exit: the page learns the status however many times the
     // program's stack was unwound for the browser's turn.
     std::exit(status);

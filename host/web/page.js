@@ -12,6 +12,7 @@
 //                         starter library in memory, so the stored one stays as it is.
 //   ?manual               nothing starts until ostrel.run({...}) is called
 //   #field=...            start on the field of a shared link
+//   #run=...              play the run of a shared link (run_link.js)
 //
 // window.ostrel, for tests and the curious:
 //   ostrel.run({script, time, ticks, clock, dosMemory, noMouse, speed, program})
@@ -53,7 +54,10 @@ const ostrelPage = (() => {
   const pendingTurns = [];
   channel.port1.onmessage = () => { const resume = pendingTurns.shift(); if (resume) resume(); };
 
-  const byId = id => document.getElementById(id);
+  // The embed (embed.html) shows only the screen: what it lacks of the
+  // page's elements is none of its business.
+  const byId = id => document.getElementById(id) || document.createElement('span');
+  byId('restart-button').onclick = () => location.reload();
 
   // A call into the host's exports while the program waits for the browser
   // (emscripten's ccall takes any call made then for an asynchronous one and
@@ -76,7 +80,7 @@ const ostrelPage = (() => {
   }
 
   // Work for the program's side, carried out by the host at its next frame.
-  const REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
+  const REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3, REQUEST_FIELD_RLE = 4;
   const requests = [];
   const waiting = [];
   function request(kind, argument) {
@@ -149,7 +153,7 @@ const ostrelPage = (() => {
   // out, paint and composite the page again, twice a second, for nothing.
   let shownFigures = null;
   function showFigures(title) {
-    if (title === shownFigures) return;
+    if (title === shownFigures || ostrel.status === 'ended') return;
     shownFigures = title;
     document.title = title;
     byId('figures').textContent = title.replace(/^Ostrel Life - /, '');
@@ -273,7 +277,7 @@ const ostrelPage = (() => {
 
   if (tabs)
     tabs.onmessage = () =>
-      showMessage('The library was changed in another tab; the picker shows it as it is now.');
+      showMessage('The library was changed in another tab; the picker shows the change the next time it opens.');
 
   function base64url(bytes) {
     let text = '';
@@ -295,8 +299,8 @@ const ostrelPage = (() => {
   // longest stream an image holds: a crafted link must not fill the memory.
   const LINK_FIELD_LIMIT = 64 * 1024;
 
-  async function inflateBounded(bytes, limit) {
-    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  async function inflateBounded(bytes, limit, format = 'deflate') {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream(format)).getReader();
     const chunks = [];
     let length = 0;
     for (;;) {
@@ -305,7 +309,7 @@ const ostrelPage = (() => {
       length += value.length;
       if (length > limit) {
         reader.cancel().catch(() => {});
-        throw new Error('the field is longer than any image');
+        throw Object.assign(new Error('it unpacks to more than ' + limit + ' bytes'), {tooLong: true});
       }
       chunks.push(value);
     }
@@ -339,6 +343,7 @@ const ostrelPage = (() => {
     box.value = link;
     box.hidden = false;
     box.select();
+    ostrelRun.showSnippet(link);
     try {
       await navigator.clipboard.writeText(link);
       showMessage('A link to this field is on the clipboard (and below).');
@@ -481,23 +486,40 @@ const ostrelPage = (() => {
 
   // Every dropped file through one import of the library tool, which ends a
   // run of several with its summary. Files beyond the limit are refused
-  // before they are read.
+  // before they are read; a .gz file is unpacked by the browser's own gzip,
+  // and refused as soon as what it unpacks passes the same limit.
+  // `files`: File objects, or {name, size, contents} of a paste.
   async function importPatterns(files) {
     if (ostrel.status !== 'running') return showMessage('The program is not running: nothing was imported.');
     const refused = [];
     const names = [];
+    const packedNames = new Map();  // the name imported under: the .gz file's own
     if (!exists('/import')) FS.mkdir('/import');
     for (const file of files) {
-      const lower = file.name.toLowerCase();
+      const packed = /\.gz$/i.test(file.name);
+      const lower = file.name.toLowerCase().replace(/\.gz$/, '');
       if (!PATTERN_EXTENSIONS.some(extension => lower.endsWith(extension))) {
-        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ')');
+        refused.push(file.name + ': not a pattern file (' + PATTERN_EXTENSIONS.join(', ') + ', each also .gz)');
       } else if (file.size > PATTERN_FILE_LIMIT) {
         refused.push(file.name + ': ' + sizeText(file.size) + ' is larger than any pattern the 320 x 200 field holds (' +
                      sizeText(PATTERN_FILE_LIMIT) + ' at most)');
       } else {
-        const name = file.name.replace(/[\/\n]/g, '_');
-        FS.writeFile('/import/' + name, await readUpload(file));
+        let bytes = file.contents || await readUpload(file);
+        if (packed) {
+          try {
+            bytes = await inflateBounded(bytes, PATTERN_FILE_LIMIT, 'gzip');
+          } catch (error) {
+            refused.push(file.name + (error.tooLong ? ': more than ' + sizeText(PATTERN_FILE_LIMIT) +
+                                                ' unpacked, larger than any pattern the 320 x 200 field holds'
+                                              : ': not a gzip file that unpacks whole'));
+            continue;
+          }
+        }
+        // Unpacked, under its name less .gz: the tool reads it as that format.
+        const name = file.name.replace(/\.gz$/i, '').replace(/[\/\n]/g, '_');
+        FS.writeFile('/import/' + name, bytes);
         names.push(name);
+        if (packed) packedNames.set(name, file.name);
       }
     }
     let text = refused.join('\n');
@@ -507,10 +529,63 @@ const ostrelPage = (() => {
       const result = await request(REQUEST_IMPORT, names.join('\n'));
       FS.chdir('/');
       for (const name of names) FS.unlink('/import/' + name);
-      text += (text ? '\n' : '') + result.message;
+      // The tool names an unpacked file by the name it was dropped with.
+      const message = result.message.split('\n').map(line => {
+        const colon = line.indexOf(':');
+        return colon > 0 && packedNames.has(line.slice(0, colon)) ? packedNames.get(line.slice(0, colon)) +
+                                                                      line.slice(colon) : line;
+      }).join('\n');
+      text += (text ? '\n' : '') + message;
       if (/^Imported/m.test(result.message)) text += names.length === 1 ? ' (it is in the picker: R)' : '\nThe imported images are in the picker: R.';
     }
     showMessage(text);
+  }
+
+  // Pattern text pasted on the page (Ctrl+V, or the Paste button) is
+  // imported as a dropped file of it would be. Plaintext's lines of . and O
+  // name no format of their own, so they are told apart here; the tool
+  // finds every other format by its first line.
+  function pastedFile(text) {
+    const lines = text.split(/\r?\n/).filter(line => line.trim() !== '');
+    const plaintext = lines.length > 0 && lines.every(line => /^!/.test(line) || /^[.O*]+\s*$/.test(line));
+    const bytes = new TextEncoder().encode(text);
+    return {name: plaintext ? 'pasted.cells' : 'pasted.rle', size: bytes.length, contents: bytes};
+  }
+
+  function importPasted(text) {
+    if (!text || !text.trim())
+      return showMessage('There was no text to paste: copy a pattern (RLE, plaintext, ...) first.');
+    return importPatterns([pastedFile(text)]);
+  }
+
+  async function pasteFromClipboard() {
+    let text;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch (error) {
+      return showMessage('The browser did not give the page the clipboard: click the screen and press Ctrl+V.');
+    }
+    await importPasted(text);
+    canvas.focus();
+  }
+
+  // Pasted files (a file copied in a file manager) go the way of a drop.
+  async function onPaste(event) {
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) return;
+    event.preventDefault();
+    const files = Array.from(event.clipboardData.files || []);
+    if (files.length > 0) await importPatterns(files);
+    else await importPasted(event.clipboardData.getData('text/plain'));
+    canvas.focus();
+  }
+
+  // The field on the screen as the tool exports an image.
+  async function downloadFieldRle() {
+    if (ostrel.status !== 'running') return showMessage('The program is not running: there is no field to download.');
+    const rle = (await request(REQUEST_FIELD_RLE)).bytes;
+    download(rle, 'ostrl115-field.rle', 'text/plain');
+    showMessage('ostrl115-field.rle: the field as RLE, as ostrl115-lib export writes it.');
   }
 
   function modifiers(event) {
@@ -519,8 +594,7 @@ const ostrelPage = (() => {
   }
 
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else byId('screen-box').requestFullscreen().catch(() => {});
+    ostrelLayout.toggleFullscreen();
     canvas.focus();
   }
 
@@ -535,12 +609,13 @@ const ostrelPage = (() => {
     if (key.length > 1) return key;  // ArrowUp, Home, PageDown...
     return 'Backquote';
   }
-  function pressKey(key) {
+  // `held`: 2 with Ctrl, 4 with Alt, as modifiers() gives them.
+  function pressKey(key, held = 0) {
     if (ostrel.status !== 'running') return;
     const shift = (key.length === 1 && key !== key.toLowerCase()) || SHIFTED.includes(key);
     const code = codeOfKey(key);
-    callC('web_key', 1, code, key, shift ? 1 : 0);
-    callC('web_key', 0, code, key, shift ? 1 : 0);
+    callC('web_key', 1, code, key, (shift ? 1 : 0) | held);
+    callC('web_key', 0, code, key, (shift ? 1 : 0) | held);
     wakeProgram();
   }
 
@@ -596,16 +671,26 @@ const ostrelPage = (() => {
     button('download-dat', () => downloadLibraryFile('OSTRL.DAT'));
     button('download-ndx', () => downloadLibraryFile('OSTRL.NDX'));
     byId('upload-button').onclick = () => byId('upload').click();
+    button('download-rle', downloadFieldRle);
+    byId('paste').onclick = () => pasteFromClipboard();
+    byId('add-patterns-button').onclick = () => byId('add-patterns').click();
+    byId('add-patterns').onchange = async event => {
+      const files = Array.from(event.target.files);
+      event.target.value = '';
+      await importPatterns(files);
+      canvas.focus();
+    };
+    document.addEventListener('paste', onPaste);
     byId('upload').onchange = event => {
       uploadLibrary(event.target.files);
       event.target.value = '';
       canvas.focus();
     };
-    byId('restart-button').onclick = () => location.reload();
     for (const key of document.querySelectorAll('#touch-keys button[data-key]')) {
       // Pressed without taking the focus, so the next key goes on.
       key.addEventListener('pointerdown', event => event.preventDefault());
-      key.onclick = () => { pressKey(key.dataset.key); canvas.focus({preventScroll: true}); };
+      const held = ('ctrl' in key.dataset ? 2 : 0) | ('alt' in key.dataset ? 4 : 0);
+      key.onclick = () => { pressKey(key.dataset.key, held); canvas.focus({preventScroll: true}); };
     }
     byId('type-name').onclick = () => {
       for (const character of byId('typed-name').value) pressKey(character);
@@ -613,7 +698,6 @@ const ostrelPage = (() => {
       byId('typed-name').value = '';
       canvas.focus({preventScroll: true});
     };
-    if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
     document.addEventListener('visibilitychange', () => { if (!document.hidden) wakeProgram(); });
     document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dragging'); });
     document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
@@ -626,35 +710,107 @@ const ostrelPage = (() => {
     showRememberedMessage();
   }
 
-  // Loading: emscripten reports the download of the program and its data.
+  // The start and the end, said over the screen, where the visitor looks.
+  // While the program loads, its buttons wait for it (they are disabled).
+  const PROGRAM_BUTTONS = '#controls button, #touch-keys button';
+  function enableButtons(enabled) {
+    for (const button of document.querySelectorAll(PROGRAM_BUTTONS)) button.disabled = !enabled;
+  }
+
+  // Loading: the bytes received of the program (index.wasm) and its data
+  // (index.data), counted as they arrive.
+  const downloads = new Map();
+  function loadingProgress(name, received, total) {
+    downloads.set(name, {received, total});
+    let all = 0, whole = 0, known = true;
+    for (const download of downloads.values()) {
+      all += download.received;
+      if (download.total) whole += download.total;
+      else known = false;
+    }
+    const bar = byId('loading-progress');
+    const kilobytes = bytes => Math.round(bytes / 1024).toLocaleString('en') + ' KB';
+    if (known && whole >= all) {
+      bar.max = whole;
+      bar.value = all;
+      byId('loading-text').textContent = 'Loading the program: ' + kilobytes(all) + ' of ' + kilobytes(whole) + '\u2026';
+    } else {
+      bar.removeAttribute('value');
+      byId('loading-text').textContent = 'Loading the program: ' + kilobytes(all) + ' received\u2026';
+    }
+  }
+
+  // emscripten reports its data file's download; its other words are not the visitor's.
   function loadingStatus(text) {
     const progress = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-    const bar = byId('loading-progress');
-    if (progress) {
-      bar.max = Number(progress[2]);
-      bar.value = Number(progress[1]);
-    }
-    if (text) byId('loading-text').textContent = text.replace(/\s*\(.*\)$/, '') + '\u2026';
+    if (progress) loadingProgress('index.data', Number(progress[1]), Number(progress[2]));
+  }
+
+  // The program's own download (index.wasm) is counted through fetch, the
+  // one way emscripten takes it. A server that compresses it sends no length
+  // of what arrives unpacked: the site's index.html carries it (scripts/web).
+  function countProgramDownload() {
+    const fetchFile = window.fetch;
+    window.fetch = async (address, ...rest) => {
+      const response = await fetchFile(address, ...rest);
+      if (!String(address).endsWith('.wasm') || !response.body) return response;
+      window.fetch = fetchFile;
+      const length = Number(response.headers.get('Content-Length'));
+      const total = !response.headers.get('Content-Encoding') && length > 0 ? length
+                                                                           : Number(byId('loading').dataset.wasmBytes);
+      let received = 0;
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+          received += chunk.length;
+          loadingProgress('index.wasm', received, total || 0);
+          controller.enqueue(chunk);
+        },
+      }));
+      return new Response(counted, {status: response.status, statusText: response.statusText,
+                                    headers: response.headers});
+    };
+  }
+
+  function loading() {
+    byId('loading').hidden = false;
+    enableButtons(false);
+    countProgramDownload();
   }
 
   function loaded() { byId('loading').hidden = true; }
 
-  function noWebAssembly() {
+  function showNotice(text, restart) {
     byId('loading').hidden = true;
+    byId('notice-text').textContent = text;
+    byId('restart').hidden = !restart;
+    byId('notice').hidden = false;
+    if (restart) byId('restart-button').focus();
+  }
+
+  // After the end nothing but the end is shown: no figures of a field that is gone.
+  function sayEnded(figures) {
+    shownFigures = 'Ostrel Life - ended';
+    document.title = shownFigures;
+    byId('figures').textContent = figures;
+  }
+
+  function noWebAssembly() {
     ostrel.status = 'ended';
-    showMessage('This browser cannot run WebAssembly, which the program needs: open the page in a browser ' +
-                'that has it (any of the last years), or with WebAssembly switched on.');
+    const text = 'This browser cannot run WebAssembly, which the program needs: open the page in a browser ' +
+                 'that has it (any of the last years), or with WebAssembly switched on.';
+    showNotice(text, false);
+    showMessage(text);
   }
 
   // The program ended by a fault rather than by its own exit.
   function aborted(what) {
-    byId('loading').hidden = true;
     ostrel.status = 'ended';
     ostrel.exitStatus = null;
     ostrel.endedAt = performance.now();
-    showMessage('The program stopped unexpectedly (' + what + '). Your library is as it was after its last change.');
-    byId('restart').hidden = false;
-    byId('restart-button').focus();
+    sayEnded('The program stopped unexpectedly.');
+    const text = 'The program stopped unexpectedly (' + what + '). Your library is as it was after its last change.';
+    showMessage(text);
+    showNotice(text, true);
   }
 
   // The page address as the host's command line.
@@ -689,6 +845,7 @@ const ostrelPage = (() => {
     if (ostrel.status !== 'ready') throw new Error('the program can run once per page load (status ' + ostrel.status + ')');
     ostrel.status = 'running';
     ostrel.startedAt = performance.now();
+    enableButtons(true);
     canvas.focus();
     Module.callMain(commandLine(options || {}));
   }
@@ -697,8 +854,9 @@ const ostrelPage = (() => {
     ostrel.status = 'ended';
     ostrel.exitStatus = status;
     ostrel.endedAt = performance.now();
-    showMessage('The program has ended (status ' + status + '). Reload the page to start it again.');
-    byId('restart').hidden = false;
+    sayEnded('The program has ended.');
+    showMessage('The program has ended (status ' + status + ').');
+    showNotice('The program has ended (status ' + status + ').', true);
   }
 
   function print(text) {
@@ -706,9 +864,10 @@ const ostrelPage = (() => {
     output.textContent += text + '\n';
   }
 
-  return {nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
+  return {request, nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
           showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
-          captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loaded, noWebAssembly, aborted};
+          captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loadingProgress, loading, loaded,
+          noWebAssembly, aborted};
 })();
 
 const ostrel = {

@@ -11,13 +11,15 @@
 #include "host/web/library_storage.h"
 #include "host/web/shared_field.h"
 #include "library/library_files.h"
+#include "tools/contact_sheet.h"
 #include "tools/library_check.h"
 #include "tools/library_tool.h"
 
 namespace {
 
 // Request kinds, as page.js numbers them.
-constexpr int REQUEST_NONE = 0, REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3;
+constexpr int REQUEST_NONE = 0, REQUEST_IMPORT = 1, REQUEST_CHECK_LIBRARY = 2, REQUEST_PACK_FIELD = 3,
+              REQUEST_FIELD_RLE = 4, REQUEST_SHEET = 5;
 
 // The next request's kind; its argument (a path) in the buffer.
 EM_JS(int, js_next_request, (char* argument, int capacity), {
@@ -68,6 +70,17 @@ void check_library(const std::string& directory) {
     else done(0, "");
 }
 
+// The library tool's contact sheet of the page's library, written at the path.
+void draw_sheet(const std::string& path) {
+    std::ostringstream out, err;
+    const int status = sheet_command(WEB_PROGRAM_DIRECTORY, path, SHEET_DEFAULT_COLUMNS, out, err);
+    std::string message = status == TOOL_SUCCESS ? out.str() : err.str();
+    const std::string tool = "ostrl115-lib: ";
+    if (message.compare(0, tool.size(), tool) == 0) message.erase(0, tool.size());
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    done(status, message);
+}
+
 }  // namespace
 
 void carry_out_page_requests() {
@@ -79,6 +92,11 @@ void carry_out_page_requests() {
         if (kind == REQUEST_IMPORT) import_patterns(argument);
         else if (kind == REQUEST_CHECK_LIBRARY) check_library(argument);
         else if (kind == REQUEST_PACK_FIELD) done(0, "", pack_current_field());
+        else if (kind == REQUEST_SHEET) draw_sheet(argument);
+        else if (kind == REQUEST_FIELD_RLE) {
+            const std::string rle = current_field_rle();
+            done(0, "", std::vector<uint8_t>(rle.begin(), rle.end()));
+        }
         else done(1, "unknown request");
     }
 }

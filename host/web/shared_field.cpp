@@ -4,6 +4,7 @@
 #include "engine/cells.h"
 #include "library/image_buffers.h"
 #include "tools/field_images.h"
+#include "tools/pattern_formats.h"
 #include "tools/tool_buffers.h"
 
 std::vector<uint8_t> pack_current_field() {
@@ -12,4 +13,9 @@ std::vector<uint8_t> pack_current_field() {
     LibraryBuffers buffers;
     const uint16_t length = pack_field(field);
     return std::vector<uint8_t>(image_buffer, image_buffer + length);
+}
+
+std::string current_field_rle() {
+    // The field on the screen has no name of the library's.
+    return field_to_rle(Field(A_CELLS, A_CELLS + FIELD_CELLS), "");
 }

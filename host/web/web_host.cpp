@@ -63,6 +63,7 @@ void WebHost::service() {
 
 void WebHost::pace_key_test() {
     apply_shared_field();
+    if (held_) wait_while_held();
     if (pacer_.passes_per_second == SPEED_MAX) return;  // no second clock reading
     // Every wake of the page costs the unwinding of the program's stack, so
     // the passes sleep to their slot (input ends the sleep at once) and the
@@ -75,6 +76,11 @@ void WebHost::pace_key_test() {
         const double sleep_ms = display_.idle() ? std::min(IDLE_SLEEP_MS, display_.ms_until_blink()) : wait_ms;
         browser_sleep_until_input(std::max(sleep_ms, SHORTEST_SLEEP_MS));
         if (display_.frame_due()) frame_after_sleep();
+        now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
+    }
+    // Held during the sleep: not one pass more.
+    if (held_) {
+        wait_while_held();
         now_ns = static_cast<uint64_t>(browser_now_ms() * 1e6);
     }
     pacer_.passed(now_ns);
@@ -129,6 +135,35 @@ void WebHost::set_speed(uint32_t passes_per_second) {
     pacer_.next_pass_ns = 0;
     browser_show_speed(speed_label(passes_per_second));
     browser_show_figures(window_title(program_generation_count(), generations_per_second_, program_paused(), passes_per_second));
+    if (on_speed_set) on_speed_set(passes_per_second);
+}
+
+void WebHost::hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    const double now = browser_now_ms();
+    if (held) held_since_ms_ = now;
+    else held_total_ms_ += now - held_since_ms_;
+}
+
+double WebHost::unheld_ms() const {
+    const double now = browser_now_ms();
+    return now - held_total_ms_ - (held_ ? now - held_since_ms_ : 0);
+}
+
+void WebHost::wait_while_held() {
+    while (held_) {
+        browser_sleep_until_input(std::max(display_.ms_until_blink(), SHORTEST_SLEEP_MS));
+        frame_after_sleep();
+    }
+    // The passes go on from now, not catching up the time held.
+    pacer_.next_pass_ns = 0;
+}
+
+void WebHost::rest(double ms) {
+    if (held_) return wait_while_held();
+    browser_sleep_until_input(std::max(std::min(ms, display_.ms_until_blink()), SHORTEST_SLEEP_MS));
+    if (display_.frame_due()) frame_after_sleep();
 }
 
 void WebHost::update_figures(double now_ms) {

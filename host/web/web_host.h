@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     virtual uint32_t speed() const = 0;
     // Ctrl+F6 or the Capture button.
     virtual void toggle_capture() = 0;
+    // The embed's click: the program waits, and goes on when let go.
+    virtual void hold(bool held) = 0;
 };
 
 // The host that is running, for the page's calls.
@@ -59,7 +62,20 @@ public:
     uint32_t speed() const override { return pacer_.passes_per_second; }
     void toggle_capture() override;
 
+    // A run link's replay: its recorded moments are timed by the page's
+    // clock less the time held, and it waits for them here, with frames.
+    void hold(bool held) override;
+    double unheld_ms() const;
+    void rest(double ms);
+    // After every change of the speed setting.
+    std::function<void(uint32_t)> on_speed_set;
+
 private:
+    void wait_while_held();
+    bool held_ = false;
+    double held_since_ms_ = 0;
+    double held_total_ms_ = 0;
+
     // A frame, the page's requests and the browser's turn, when a frame is
     // due (checked at every 16th call when at_pass).
     void frame_if_due(bool at_pass = false);

@@ -102,6 +102,41 @@ TEST_F(ReplayHostTest, AKeyWaitsForTheMomentItWasTyped) {
     EXPECT_EQ(bios_read_key() & 0xFF, 'A');
 }
 
+TEST_F(ReplayHostTest, AHostsOwnPaceClockTimesTheMomentsAndItsRestWaitsForThem) {
+    start("speed 70\nat 500\nkey A\nat 800\nkey B\n");
+    uint64_t now = 1000;  // a clock that stands still unless rested on, as a held page's does
+    std::vector<uint64_t> rests;
+    replay->pace_clock_ms = [&now] { return now; };
+    replay->rest = [&](uint64_t left) {
+        rests.push_back(left);
+        now += left;
+    };
+    EXPECT_EQ(bios_read_key() & 0xFF, 'A');
+    now += 100;
+    EXPECT_EQ(bios_read_key() & 0xFF, 'B');
+    EXPECT_EQ(rests, (std::vector<uint64_t>{500, 200}));
+}
+
+TEST_F(ReplayHostTest, APaceThePersonSetsLetsTheKeysComeAtOnce) {
+    start("at 60000\nkey A\n");
+    replay->person_set_speed();
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(bios_read_key() & 0xFF, 'A');
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+}
+
+TEST_F(ReplayHostTest, AHostThatShowsTheEndHearsWhyInsteadOfStandardError) {
+    start("clock 7\n");
+    std::vector<std::pair<std::string, bool>> ends;
+    replay->on_hand_over = [&ends](const std::string& why, bool whole) { ends.emplace_back(why, whole); };
+    live.keystrokes = {0x1E61};
+    ::testing::internal::CaptureStderr();
+    clock_ms();
+    EXPECT_EQ(bios_read_key() & 0xFF, 'a');
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ends, (std::vector<std::pair<std::string, bool>>{{"the recording is over", true}}));
+}
+
 // A recording that ends in the middle of a typed name leaves it on the
 // screen, and the person types on from there: Backspace reaches into the
 // part the recording typed.

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"keypad +", key("NumpadAdd", "+"), {0x4E2B}},
                       // AZERTY: the character is the layout's, the scan code the position's.
                       KeyCase{"a on the Q key", key("KeyQ", "a"), {0x1061}},
-                      KeyCase{"Ctrl+A on the Q key", with_ctrl("KeyQ", "a"), {0x1E01}},
+                      // Dvorak: Ctrl+G is the layout's G, on the U key.
+                      KeyCase{"Ctrl+G on the U key", with_ctrl("KeyU", "g"), {0x2207}},
+                      KeyCase{"Alt+G on the U key", with_alt("KeyU", "g"), {0x2200}},
                       KeyCase{"AltGr+2 typing @", alt_graph("Digit2", "@"), {0x0340}},
                       KeyCase{"a character code page 437 has", key("Semicolon", "\xC3\xA9"), {0x2782}}),
     [](const ::testing::TestParamInfo<KeyCase>& param_info) {
@@ -150,7 +152,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowserOwnCase{"r_is_restore", key("KeyR", "r"), false},
                       BrowserOwnCase{"plus_grows_the_zoom", shifted("Equal", "+"), false},
                       BrowserOwnCase{"Left_moves", key("ArrowLeft", "ArrowLeft"), false},
-                      BrowserOwnCase{"Ctrl_Left_is_a_pc_key", with_ctrl("ArrowLeft", "ArrowLeft"), false},
+                      // Combinations the program reads none of, though a PC has keystrokes for them.
+                      BrowserOwnCase{"Ctrl_Left_word_left", with_ctrl("ArrowLeft", "ArrowLeft"), true},
+                      BrowserOwnCase{"Ctrl_D_bookmark", with_ctrl("KeyD", "d"), true},
+                      BrowserOwnCase{"Ctrl_T_new_tab", with_ctrl("KeyT", "t"), true},
+                      BrowserOwnCase{"Ctrl_PageDown_next_tab", with_ctrl("PageDown", "PageDown"), true},
+                      BrowserOwnCase{"Ctrl_G_on_the_G_key_of_another_layout", with_ctrl("KeyG", "i"), true},
+                      BrowserOwnCase{"Alt_D_address_bar", with_alt("KeyD", "d"), true},
+                      BrowserOwnCase{"Alt_Home_home_page", with_alt("Home", "Home"), true},
+                      BrowserOwnCase{"Alt_F4_close", with_alt("F4", "F4"), true},
+                      BrowserOwnCase{"Ctrl_Alt_G", event("KeyG", "g", "ca"), true},
+                      BrowserOwnCase{"F3_find_next", key("F3", "F3"), true},
+                      BrowserOwnCase{"F10_menu", key("F10", "F10"), true},
+                      BrowserOwnCase{"Ctrl_G_glider", with_ctrl("KeyG", "g"), false},
+                      BrowserOwnCase{"Ctrl_Shift_G_glider", event("KeyG", "G", "cs"), false},
+                      BrowserOwnCase{"Alt_Enter_full_screen", with_alt("Enter", "Enter"), false},
+                      BrowserOwnCase{"F1_help", key("F1", "F1"), false},
                       BrowserOwnCase{"Ctrl_F5_screenshot", with_ctrl("F5", "F5"), false},
                       BrowserOwnCase{"Ctrl_F6_capture", with_ctrl("F6", "F6"), false},
                       BrowserOwnCase{"Ctrl_F11_slower", with_ctrl("F11", "F11"), false},
@@ -165,10 +182,10 @@ TEST(BrowserKeysHost, AModifierReleasedElsewhereIsNotHeld) {
     EXPECT_EQ(keyboard.key_down(key("KeyA", "a")).keystrokes, std::vector<uint16_t>{0x1E61});
 }
 
-TEST(BrowserKeysHost, RightCtrlIsTheRightSide) {
+TEST(BrowserKeysHost, RightCtrlWithGIsCtrlG) {
     BrowserKeyboard keyboard;
     keyboard.key_down(with_ctrl("ControlRight", "Control"));
-    EXPECT_EQ(keyboard.key_down(with_ctrl("ArrowLeft", "ArrowLeft")).keystrokes, std::vector<uint16_t>{0x73E0});
+    EXPECT_EQ(keyboard.key_down(with_ctrl("KeyG", "g")).keystrokes, std::vector<uint16_t>{0x2207});
 }
 
 }  // namespace

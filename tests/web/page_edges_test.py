@@ -42,9 +42,11 @@ class EdgeTest(PageTest):
         self.save_as_new_image(page, (name,))
 
     def picker_names(self, page):
-        """The names the restore picker shows, then back to the field."""
+        """The names the restore picker shows, then back to the field. The
+        legend is drawn before the library is read; the label under the list
+        comes after its names."""
         self.type_keys(page, "r")
-        self.wait_for_text(page, "<RETURN>-Select")
+        self.wait_for_text(page, "Ptn #  Length")
         text = page.screen_text()
         self.type_keys(page, Keys.ESCAPE)
         page.wait_for(lambda: page.video_mode() == MODE_GRAPHICS, "the field again")
@@ -440,12 +442,18 @@ class Faults(EdgeTest):
 
 class Site(EdgeTest):
     def test_the_site_folder_holds_exactly_what_the_page_loads_and_it_is_sent_compressed(self):
+        # The page, and the embed of the screen alone that other pages frame.
         page = self.new_page()
-        self.start(page)
-        loaded = page.js("""
-            return [location.pathname].concat(performance.getEntriesByType('resource').map(entry => entry.name))
-                .concat([document.querySelector('link[rel=icon]').href]);
-        """)
+        loaded = []
+        for address in ["", "embed.html"]:
+            page.driver.get("about:blank")
+            page.driver.get(page.server.address + address)
+            page.wait_for(lambda: page.js("return typeof ostrel != 'undefined' && ostrel.status == 'running'"),
+                          "the program to start")
+            loaded += page.js("""
+                return [location.pathname].concat(performance.getEntriesByType('resource').map(entry => entry.name))
+                    .concat([document.querySelector('link[rel=icon]').href]);
+            """)
         paths = {re.sub(r"^https?://[^/]+", "", address).split("?")[0] for address in loaded}
         paths = {"/index.html" if path == "/" else path for path in paths}
         served = {"/" + name for name in os.listdir(SITE) if not name.endswith(".gz")}
