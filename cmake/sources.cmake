@@ -38,6 +38,12 @@ macro(ostrel_sources root)
     list(APPEND _patterns ${root}/${_folder}/*.cpp)
   endforeach()
   ostrel_glob(OSTREL_PROGRAM_SOURCES ${_patterns})
+  # The library's file layer of the system built for: POSIX's, or Windows'.
+  if(WIN32)
+    list(REMOVE_ITEM OSTREL_PROGRAM_SOURCES ${root}/library/file_io.cpp)
+  else()
+    list(REMOVE_ITEM OSTREL_PROGRAM_SOURCES ${root}/library/file_io_windows.cpp)
+  endif()
   ostrel_glob(OSTREL_MACHINE_SOURCES ${root}/host/machine/*.cpp)
   set(OSTREL_PNG_SOURCES ${root}/host/render/png_writer.cpp ${root}/host/render/whole_file.cpp
       ${root}/host/render/cp437.cpp ${root}/host/render/printable_text.cpp)

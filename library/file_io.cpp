@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The library's file operations on POSIX (library/file_io_windows.cpp is
+// Windows'; the build takes one of the two).
 #include "library/file_io.h"
+#include "library/file_fault_seam.h"
 #include "library/file_faults.h"
 
 #include <cerrno>
@@ -12,64 +15,10 @@
 #include <time.h>
 #include <unistd.h>
 
-int file_fault_after = -1;
-int file_fault_errno = EIO;
-unsigned file_fault_kinds = FILE_ANY_OPERATION;
-bool file_fault_sticky = false;
-void (*file_fault_hook)() = nullptr;
-void (*file_operation_watcher)(FileOperationKind kind, const char* path, const char* to) = nullptr;
-bool file_fault_fired = false;
-unsigned long file_operation_count = 0;
-int lock_fault_errno = 0;
-
-void clear_file_fault() {
-    file_fault_after = -1;
-    file_fault_errno = EIO;
-    file_fault_kinds = FILE_ANY_OPERATION;
-    file_fault_sticky = false;
-    file_fault_hook = nullptr;
-    file_operation_watcher = nullptr;
-    file_fault_fired = false;
-    lock_fault_errno = 0;
-}
+#include <filesystem>
+#include <system_error>
 
 namespace {
-
-// The failing operation is the one that fired the seam, not a later one of
-// a sticky fault (after which nothing at all reaches the disk).
-bool fault_just_fired = false;
-
-// The path each descriptor was opened with, for the watcher.
-constexpr int NAMED_DESCRIPTORS = 1024;
-std::string descriptor_paths[NAMED_DESCRIPTORS];
-
-void name_descriptor(int fd, const char* path) {
-    if (fd >= 0 && fd < NAMED_DESCRIPTORS && file_operation_watcher != nullptr) descriptor_paths[fd] = path;
-}
-
-const char* path_of(int fd) { return fd >= 0 && fd < NAMED_DESCRIPTORS ? descriptor_paths[fd].c_str() : "?"; }
-
-// True when the seam makes this operation fail; errno is then set.
-bool faulted(FileOperationKind kind, const char* path, const char* to = nullptr) {
-    if (file_operation_watcher != nullptr) file_operation_watcher(kind, path, to);
-    ++file_operation_count;
-    fault_just_fired = false;
-    if (file_fault_fired && file_fault_sticky && (file_fault_kinds & kind) != 0) {
-        errno = file_fault_errno;
-        return true;
-    }
-    if (file_fault_after < 0 || (file_fault_kinds & kind) == 0) return false;
-    if (file_fault_after > 0) {
-        --file_fault_after;
-        return false;
-    }
-    file_fault_after = -1;
-    file_fault_fired = true;
-    fault_just_fired = true;
-    if (file_fault_hook != nullptr) file_fault_hook();
-    errno = file_fault_errno;
-    return true;
-}
 
 // Something stands at path, if only a symbolic link to nothing.
 bool is_link(const char* path) {
@@ -83,7 +32,7 @@ bool is_link(const char* path) {
 }  // namespace
 
 int file_open_read(const char* path) {
-    if (faulted(FILE_OPEN, path)) return -1;
+    if (file_operation_faulted(FILE_OPEN, path)) return -1;
     int fd;
     // Not blocking: a pipe where a library file should be is refused, not
     // waited on.
@@ -93,7 +42,7 @@ int file_open_read(const char* path) {
         if (errno == ENOENT && is_link(path)) errno = FILE_LINK_TO_NOTHING;
         return fd;
     }
-    name_descriptor(fd, path);
+    name_file_descriptor(fd, path);
     struct stat status;
     if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         ::close(fd);
@@ -104,18 +53,18 @@ int file_open_read(const char* path) {
 }
 
 int file_create(const char* path) {
-    if (faulted(FILE_CREATE, path)) return -1;
+    if (file_operation_faulted(FILE_CREATE, path)) return -1;
     int fd;
     do fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    name_descriptor(fd, path);
+    name_file_descriptor(fd, path);
     return fd;
 }
 
 bool file_read_at(int fd, uint8_t* buffer, uint32_t bytes, uint64_t offset, uint32_t* got) {
     *got = 0;
     while (*got < bytes) {
-        if (faulted(FILE_READ, path_of(fd))) return false;
+        if (file_operation_faulted(FILE_READ, file_descriptor_path(fd))) return false;
         const ssize_t n = ::pread(fd, buffer + *got, bytes - *got, static_cast<off_t>(offset + *got));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -130,10 +79,10 @@ bool file_read_at(int fd, uint8_t* buffer, uint32_t bytes, uint64_t offset, uint
 bool file_write_all(int fd, const uint8_t* buffer, uint32_t bytes) {
     uint32_t done = 0;
     while (done < bytes) {
-        if (faulted(FILE_WRITE, path_of(fd))) {
+        if (file_operation_faulted(FILE_WRITE, file_descriptor_path(fd))) {
             const int error = errno;
             // Half the bytes reach the file before the failure.
-            const uint32_t half = fault_just_fired ? (bytes - done) / 2 : 0;
+            const uint32_t half = file_fault_just_fired ? (bytes - done) / 2 : 0;
             if (half > 0 && ::write(fd, buffer + done, half) < 0) {
                 // The seam's failure is the one reported.
             }
@@ -155,12 +104,12 @@ bool file_write_all(int fd, const uint8_t* buffer, uint32_t bytes) {
 }
 
 bool file_sync(int fd) {
-    if (faulted(FILE_SYNC, path_of(fd))) return false;
+    if (file_operation_faulted(FILE_SYNC, file_descriptor_path(fd))) return false;
     return ::fsync(fd) == 0;
 }
 
 bool file_close(int fd) {
-    if (faulted(FILE_CLOSE, path_of(fd))) {
+    if (file_operation_faulted(FILE_CLOSE, file_descriptor_path(fd))) {
         const int error = errno;
         ::close(fd);  // a failed close releases the descriptor too
         errno = error;
@@ -170,17 +119,17 @@ bool file_close(int fd) {
 }
 
 bool file_rename(const char* from, const char* to) {
-    if (faulted(FILE_RENAME, from, to)) return false;
+    if (file_operation_faulted(FILE_RENAME, from, to)) return false;
     return std::rename(from, to) == 0;
 }
 
 bool file_remove(const char* path) {
-    if (faulted(FILE_REMOVE, path)) return false;
+    if (file_operation_faulted(FILE_REMOVE, path)) return false;
     return ::unlink(path) == 0;
 }
 
 bool file_size(int fd, uint64_t* size) {
-    if (faulted(FILE_STAT, path_of(fd))) return false;
+    if (file_operation_faulted(FILE_STAT, file_descriptor_path(fd))) return false;
     struct stat status;
     if (::fstat(fd, &status) != 0) return false;
     *size = static_cast<uint64_t>(status.st_size);
@@ -190,7 +139,7 @@ bool file_size(int fd, uint64_t* size) {
 bool file_status(const char* path, bool* exists, uint64_t* size) {
     *exists = false;
     *size = 0;
-    if (faulted(FILE_STAT, path)) return false;
+    if (file_operation_faulted(FILE_STAT, path)) return false;
     struct stat status;
     if (::stat(path, &status) != 0) {
         if (errno != ENOENT) return false;
@@ -208,7 +157,7 @@ bool file_status(const char* path, bool* exists, uint64_t* size) {
 }
 
 bool file_sync_directory(const char* path) {
-    if (faulted(FILE_SYNC, path)) return false;
+    if (file_operation_faulted(FILE_SYNC, path)) return false;
     int fd;
     do fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
@@ -248,4 +197,10 @@ void directory_unlock(int fd) {
     if (fd < 0) return;
     ::flock(fd, LOCK_UN);
     ::close(fd);
+}
+
+std::string file_executable_path() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.string();
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The library's file operations on POSIX descriptors, each checked. A failed
-// operation returns false (or -1) with errno saying why.
+// operation returns false (or -1) with errno saying why. On Windows the same
+// operations are made with Windows' own calls (library/file_io_windows.cpp):
+// the descriptors are the C library's for Windows' handles, paths are UTF-8,
+// and what differs is said there.
 //
 // Every operation also passes through a fault seam (library/file_faults.h),
 // so that tests can make any one of them fail, or stop the program at it.
@@ -10,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 // errno of file_open_read and file_status for what is neither a regular
 // file nor a directory (a pipe, a device); library_error shows it as
@@ -54,3 +58,7 @@ constexpr int DIRECTORY_BUSY = -2;
 constexpr int DIRECTORY_UNLOCKED = -1;
 int directory_lock(const char* path, int wait_ms);
 void directory_unlock(int fd);
+
+// The path of the running executable (from the system, not argv[0]); empty
+// when the system does not say. Not an operation of the fault seam.
+std::string file_executable_path();

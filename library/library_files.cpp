@@ -193,9 +193,8 @@ std::string program_directory(const char* program_path) {
     fs::path directory;
     if (program_path != nullptr) directory = fs::path(program_path).parent_path();
     if (directory.empty()) {
-        std::error_code error;
-        const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-        if (!error) directory = executable.parent_path();
+        const std::string executable = file_executable_path();
+        if (!executable.empty()) directory = fs::path(executable).parent_path();
     }
     return directory.empty() ? std::string(".") : directory.string();
 }

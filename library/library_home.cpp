@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "library/library_home.h"
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,13 @@ bool installed() { return installed_data_directory[0] != 0; }
 std::string home_directory() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != 0) return home;
+#ifdef _WIN32
+    const char* profile = std::getenv("USERPROFILE");
+    return profile != nullptr && profile[0] != 0 ? profile : ".";
+#else
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : ".";
+#endif
 }
 
 }  // namespace

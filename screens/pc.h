@@ -6,7 +6,8 @@
 //
 // One more seam reaches the platform: the pattern library's files, through
 // library/file_io.h (POSIX open, pread, write, fsync, rename, unlink, stat and
-// flock on the library's directory, all in library/file_io.cpp) and
+// flock on the library's directory, all in library/file_io.cpp; Windows'
+// own calls for the same in library/file_io_windows.cpp) and
 // std::filesystem in locate_library (library/library_files.cpp), which finds
 // the directory of the running program. A new host must give the program a
 // POSIX-like file system for these. Besides the two, the program uses only

@@ -182,11 +182,16 @@ bool is_library_file(const fs::path& path, const char* shown, std::string& findi
 bool read_library_file(const fs::path& path, const char* shown, std::vector<uint8_t>& out, std::string& finding) {
     out.clear();
     if (!is_library_file(path, shown, finding)) return false;
+#ifdef _WIN32
+    // Windows' wide path; the C library's descriptor, in binary mode.
+    const int fd = ::_wopen(path.c_str(), O_RDONLY | O_BINARY);
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
     bool read = fd >= 0;
     uint8_t piece[65536];
     while (read) {
-        const ssize_t got = ::read(fd, piece, sizeof piece);
+        const auto got = ::read(fd, piece, sizeof piece);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             read = got == 0;
@@ -205,7 +210,11 @@ LibraryCheck check_library_files(const fs::path& directory) {
     std::error_code error;
     // A directory that cannot be searched hides whatever library it holds
     // (one that can be searched but not listed still gives its files).
+#ifdef _WIN32
+    if (::_waccess(directory.c_str(), 0) != 0) {
+#else
     if (::access(directory.c_str(), X_OK) != 0) {
+#endif
         check.unreadable = directory.string() + ": " + std::strerror(errno);
         return check;
     }
@@ -216,7 +225,7 @@ LibraryCheck check_library_files(const fs::path& directory) {
     int data_fd = -1;
     if (check.data_exists) {
         if (!is_library_file(data_path, "OSTRL.DAT", check.unreadable)) return check;
-        data_fd = file_open_read(data_path.c_str());
+        data_fd = file_open_read(data_path.string().c_str());
         uint64_t bytes = 0;
         if (data_fd < 0 || !file_size(data_fd, &bytes)) {
             check.unreadable = std::string("OSTRL.DAT: ") + reason_of(errno);

@@ -11,11 +11,9 @@
 // earlier repair used). The data file is read a stream at a time, so a
 // library of any size is repaired in little memory.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ostream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "library/file_io.h"
 #include "library/image_buffers.h"
@@ -112,9 +110,9 @@ std::string free_suffix(const fs::path& directory, const std::vector<std::string
 
 // A whole copy of from at to, synced; false with errno saying why.
 bool copy_whole(const fs::path& from, const fs::path& to) {
-    const int in = file_open_read(from.c_str());
+    const int in = file_open_read(from.string().c_str());
     if (in < 0) return false;
-    const int out = file_create(to.c_str());
+    const int out = file_create(to.string().c_str());
     bool ok = out >= 0;
     static uint8_t piece[65536];
     uint64_t at = 0;
@@ -143,7 +141,7 @@ bool keep_old_files(const fs::path& directory, const std::vector<std::string>& n
                     std::ostream& err) {
     std::vector<fs::path> partial;
     const auto give_up = [&](const std::string& name, int error) {
-        for (const fs::path& path : partial) file_remove(path.c_str());
+        for (const fs::path& path : partial) file_remove(path.string().c_str());
         fail(err, "cannot keep " + name + " as " + name + suffix + ": " + reason(error) + "; nothing was changed");
         return false;
     };
@@ -154,14 +152,14 @@ bool keep_old_files(const fs::path& directory, const std::vector<std::string>& n
     }
     for (size_t i = 0; i < names.size(); ++i) {
         const fs::path to = directory / (names[i] + suffix);
-        if (!file_rename(partial[i].c_str(), to.c_str())) {
+        if (!file_rename(partial[i].string().c_str(), to.string().c_str())) {
             const int error = errno;
-            for (size_t k = 0; k < i; ++k) file_remove((directory / (names[k] + suffix)).c_str());
+            for (size_t k = 0; k < i; ++k) file_remove((directory / (names[k] + suffix)).string().c_str());
             partial.erase(partial.begin(), partial.begin() + static_cast<long>(i));
             return give_up(names[i], error);
         }
     }
-    file_sync_directory(directory.c_str());
+    file_sync_directory(directory.string().c_str());
     return true;
 }
 
@@ -200,7 +198,7 @@ int repair_command(const fs::path& library, std::ostream& out, std::ostream& err
     std::string unread;
     if (index_exists && !read_library_file(index_path, "OSTRL.NDX", index, unread))
         return fail(err, unread + "; nothing was changed");
-    const int data_fd = data_exists ? file_open_read(data_path.c_str()) : -1;
+    const int data_fd = data_exists ? file_open_read(data_path.string().c_str()) : -1;
     if (data_exists && data_fd < 0) return fail(err, "OSTRL.DAT: " + reason(errno) + "; nothing was changed");
     struct CloseData {
         int fd;
@@ -252,7 +250,7 @@ int repair_command(const fs::path& library, std::ostream& out, std::ostream& err
     const std::string suffix = free_suffix(library, old_files);
     if (!keep_old_files(library, old_files, suffix, err)) return TOOL_FAILURE;
     // Kept now: the leftover would otherwise stand beside the new library.
-    if (leftover_exists && !file_remove(leftover_path.c_str()))
+    if (leftover_exists && !file_remove(leftover_path.string().c_str()))
         return fail(err, "cannot remove apso.ndx: " + reason(errno) + "; nothing else was changed");
     std::vector<const uint8_t*> streams;
     for (const std::vector<uint8_t>& stream : remade) streams.push_back(stream.empty() ? nullptr : stream.data());

@@ -5,6 +5,11 @@
 // so that a failure halfway leaves no half library that later builds would
 // take for the user's.
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+
+#include <cstdio>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -20,6 +25,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+// Windows' C library has no mkdtemp: the first free name of the pattern's
+// XXXXXX made of the process's number and a count, made as mkdtemp would
+// (a name another process took in between is passed over).
+char* mkdtemp(char* pattern) {
+    const size_t length = std::char_traits<char>::length(pattern);
+    if (length < 6) return nullptr;
+    for (unsigned count = 0; count < 1000; ++count) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%06u", (static_cast<unsigned>(_getpid()) * 1000 + count) % 1000000);
+        std::copy(digits, digits + 6, pattern + length - 6);
+        std::error_code error;
+        if (fs::create_directory(pattern, error)) return pattern;
+        if (error) return nullptr;
+    }
+    return nullptr;
+}
+#endif
 
 struct StarterImage {
     std::string file;

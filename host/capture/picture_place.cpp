@@ -8,6 +8,13 @@
 
 #include "library/library_home.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
+#ifndef _WIN32
 namespace {
 
 std::string home() {
@@ -32,7 +39,34 @@ std::string pictures_from_user_dirs() {
 }
 
 }  // namespace
+#endif
 
+#ifdef _WIN32
+// The user's Pictures folder, as Explorer shows it (it may have been moved
+// elsewhere, or to another drive).
+std::string user_pictures_directory() {
+    PWSTR folder = nullptr;
+    std::string directory;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &folder) == S_OK) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
+        if (size > 1) {
+            directory.resize(static_cast<size_t>(size));
+            WideCharToMultiByte(CP_UTF8, 0, folder, -1, directory.data(), size, nullptr, nullptr);
+            directory.resize(static_cast<size_t>(size - 1));
+        }
+    }
+    CoTaskMemFree(folder);
+    if (directory.empty()) {
+        const char* profile = std::getenv("USERPROFILE");
+        directory = std::string(profile != nullptr ? profile : ".") + "\\Pictures";
+    }
+    return directory;
+}
+
+// On Windows every build is one a user unpacked into a folder of their own,
+// and people look for pictures in their Pictures folder.
+std::string picture_directory(const std::string&) { return user_pictures_directory() + "\\ostrel-life"; }
+#else
 std::string user_pictures_directory() {
     std::string directory = pictures_from_user_dirs();
     if (!directory.empty()) return directory;
@@ -45,6 +79,7 @@ std::string picture_directory(const std::string& library_directory) {
     if (installed_data_directory[0] == 0) return library_directory;
     return user_pictures_directory() + "/ostrel-life";
 }
+#endif
 
 bool next_picture_path(const std::string& directory, const std::string& extension, std::string& path,
                        std::string& error) {

@@ -9,11 +9,11 @@
 
 // The XDG pictures directory: XDG_PICTURES_DIR of user-dirs.dirs (in
 // $XDG_CONFIG_HOME, ~/.config when unset), else of the environment, else
-// ~/Pictures.
+// ~/Pictures. On Windows, the user's Pictures folder (its known folder).
 std::string user_pictures_directory();
 
 // The installed program's: user_pictures_directory()/ostrel-life; any other:
-// library_directory.
+// library_directory. On Windows always user_pictures_directory()\ostrel-life.
 std::string picture_directory(const std::string& library_directory);
 
 // The first name ostrl115-0001.EXTENSION, ostrl115-0002..., that directory

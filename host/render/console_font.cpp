@@ -4,6 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "host/render/cp437.h"
 #include "host/render/font_file.h"
 
@@ -192,11 +196,32 @@ void supplement_console_font(ConsoleFont& font, const ConsoleFont& other) {
         }
 }
 
+std::string console_font_path(const char* font) {
+#ifdef _WIN32
+    // The program's own folder, whatever the working directory.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
+        path.resize(path.size() * 2);
+    path.resize(length);
+    path.resize(path.find_last_of(L"\\/") + 1);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string folder(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), folder.data(), size, nullptr,
+                        nullptr);
+    return folder + font;
+#else
+    return font;
+#endif
+}
+
 bool load_default_console_font(ConsoleFont& font, std::string& error) {
-    if (!load_console_font(DEFAULT_CONSOLE_FONT, font, error)) return false;
+    if (!load_console_font(console_font_path(DEFAULT_CONSOLE_FONT), font, error)) return false;
     ConsoleFont supplement;
     std::string ignored;
-    if (load_console_font(SUPPLEMENT_CONSOLE_FONT, supplement, ignored)) supplement_console_font(font, supplement);
+    if (load_console_font(console_font_path(SUPPLEMENT_CONSOLE_FONT), supplement, ignored))
+        supplement_console_font(font, supplement);
     return true;
 }
 

@@ -12,8 +12,15 @@
 // Both from Debian's console-setup-linux. FullGreek draws the double-line
 // boxes and the symbols of 0x01-0x1F as a VGA does (Uni2 maps those to
 // single lines or lacks them); Uni2 fills the few characters FullGreek lacks.
+// Windows has no console fonts of its own to share: they lie in fonts/
+// beside the program, which is where its zip puts them.
+#ifdef _WIN32
+constexpr const char* DEFAULT_CONSOLE_FONT = "fonts/FullGreek-VGA16.psf.gz";
+constexpr const char* SUPPLEMENT_CONSOLE_FONT = "fonts/Uni2-VGA16.psf.gz";
+#else
 constexpr const char* DEFAULT_CONSOLE_FONT = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
 constexpr const char* SUPPLEMENT_CONSOLE_FONT = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
+#endif
 constexpr int FONT_WIDTH = 8;
 constexpr int FONT_HEIGHT = 16;
 
@@ -39,6 +46,10 @@ bool load_console_font(const std::string& path, ConsoleFont& font, std::string& 
 // For every code page 437 byte that font has no Unicode entry for, takes
 // the glyph of other when other has one.
 void supplement_console_font(ConsoleFont& font, const ConsoleFont& other);
+
+// Where the font file of one of the two names above is: the name itself,
+// or on Windows the name in the running program's folder.
+std::string console_font_path(const char* font);
 
 // DEFAULT_CONSOLE_FONT, supplemented from SUPPLEMENT_CONSOLE_FONT when that
 // one is there too. False with the message of the default font.

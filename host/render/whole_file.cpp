@@ -10,6 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+// Windows' C library: no descriptors to close at exec, and text mode unless
+// told otherwise, which would turn the files' CR LF into LF.
+constexpr int OPEN_FLAGS = O_RDONLY | O_BINARY;
+#else
+constexpr int OPEN_FLAGS = O_RDONLY | O_CLOEXEC;
+#endif
+
 bool write_whole_file(const std::string& path, const void* data, size_t size, std::string& error) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
@@ -31,7 +39,7 @@ bool read_whole_file(const std::string& path, size_t limit, std::string& content
         error = reason;
         return false;
     };
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = ::open(path.c_str(), OPEN_FLAGS);
     if (file < 0) return fail(std::strerror(errno));
     struct stat status {};
     std::string reason;
@@ -43,7 +51,7 @@ bool read_whole_file(const std::string& path, size_t limit, std::string& content
     char block[65536];
     while (reason.empty()) {
         const size_t wanted = std::min(sizeof block, limit + 1 - contents.size());
-        const ssize_t got = ::read(file, block, wanted);
+        const auto got = ::read(file, block, static_cast<unsigned>(wanted));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) reason = std::strerror(errno);
         if (got <= 0) break;

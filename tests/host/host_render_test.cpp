@@ -60,7 +60,7 @@ void write_file(const fs::path& path, const Bytes& data) {
 }
 
 void write_gzip(const fs::path& path, const Bytes& data) {
-    gzFile out = gzopen(path.c_str(), "wb");
+    gzFile out = gzopen(path.string().c_str(), "wb");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(gzwrite(out, data.data(), static_cast<unsigned>(data.size())),
               static_cast<int>(data.size()));

@@ -34,8 +34,10 @@ std::string from_base64url(const std::string& text) {
 
 std::string inflate_text(const std::string& packed) {
     std::vector<Bytef> buffer(1 << 20);
-    uLongf size = buffer.size();
-    EXPECT_EQ(uncompress(buffer.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+    uLongf size = static_cast<uLongf>(buffer.size());
+    EXPECT_EQ(uncompress(buffer.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                         static_cast<uLong>(packed.size())),
+              Z_OK);
     return std::string(reinterpret_cast<const char*>(buffer.data()), size);
 }
 

@@ -296,6 +296,9 @@ private:
 };
 
 TEST(PicturePlace, TheXdgPicturesDirectoryOfUserDirs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no XDG directories: its Pictures folder is a known folder of the shell";
+#endif
     char pattern[] = "/tmp/ostrel-pictures-XXXXXX";
     const std::string home = mkdtemp(pattern);
     Environment environment;
@@ -316,7 +319,14 @@ TEST(PicturePlace, TheXdgPicturesDirectoryOfUserDirs) {
 }
 
 TEST(PicturePlace, TheBuildTreesProgramKeepsThemInItsLibrarysDirectory) {
+#ifdef _WIN32
+    // Every Windows build is unpacked into a folder of its own: its pictures
+    // go where Windows users look for them.
+    EXPECT_EQ(picture_directory("/some/where"), user_pictures_directory() + "\\ostrel-life");
+    EXPECT_TRUE(std::filesystem::path(user_pictures_directory()).is_absolute()) << user_pictures_directory();
+#else
     EXPECT_EQ(picture_directory("/some/where"), "/some/where");
+#endif
 }
 
 TEST(PicturePlace, NamesAreNumberedAndTheDirectoryIsMade) {
@@ -324,14 +334,18 @@ TEST(PicturePlace, NamesAreNumberedAndTheDirectoryIsMade) {
     const std::string root = mkdtemp(pattern);
     const std::string directory = root + "/Pictures/ostrel-life";
     std::string path, error;
+    // The directory as the system names it in full (on Windows with its drive).
+    const auto in_directory = [&](const char* name) {
+        return (std::filesystem::absolute(directory).lexically_normal() / name).string();
+    };
     ASSERT_TRUE(next_picture_path(directory, "gif", path, error)) << error;
-    EXPECT_EQ(path, directory + "/ostrl115-0001.gif");
+    EXPECT_EQ(path, in_directory("ostrl115-0001.gif"));
     std::ofstream(path) << "x";
     std::ofstream(directory + "/ostrl115-0002.gif") << "x";
     ASSERT_TRUE(next_picture_path(directory, "gif", path, error)) << error;
-    EXPECT_EQ(path, directory + "/ostrl115-0003.gif");
+    EXPECT_EQ(path, in_directory("ostrl115-0003.gif"));
     ASSERT_TRUE(next_picture_path(directory, "png", path, error)) << error;
-    EXPECT_EQ(path, directory + "/ostrl115-0001.png");
+    EXPECT_EQ(path, in_directory("ostrl115-0001.png"));
     std::filesystem::remove_all(root);
 }
 

@@ -1,17 +1,39 @@
 // SPDX-License-Identifier: MIT
 // Failures and kills in the middle of a change: the library on disk is
 // always the complete old one or the complete new one.
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "library/file_io.h"
 #include "tests/support/library_files_fixture.h"
 #include "tools/library_check.h"
 
 namespace library_test {
 namespace {
+
+#ifdef _WIN32
+// The exit status of a child killed at its operation.
+constexpr int KILLED_STATUS = 137;
+#endif
+
+// Whether a directory's mode keeps its user from writing there: not for
+// root, and not on Windows, whose folders have access lists, not modes.
+bool modes_refuse_writes() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() != 0;
+#endif
+}
 
 // remove deletes the image at the start of the data file, remove_middle one
 // inside it and remove_last the one at its end; remove_pieces deletes from
@@ -111,6 +133,21 @@ protected:
         return made;
     }
 
+#ifdef _WIN32
+    // DISABLED_KilledChild in a process of its own, on this directory,
+    // killed at operation k + 1 of the change: its exit status.
+    int killed_child(Change change, int k) {
+        _putenv_s("OSTREL_KILLED_DIR", dir.string().c_str());
+        _putenv_s("OSTREL_KILLED_CHANGE", std::to_string(static_cast<int>(change)).c_str());
+        _putenv_s("OSTREL_KILLED_AT", std::to_string(k).c_str());
+        const std::string self = file_executable_path();
+        const intptr_t status = _spawnl(_P_WAIT, self.c_str(), "ostrl115-tests", "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=LibraryFilesFailure.DISABLED_KilledChild", "--gtest_brief=1",
+                                        nullptr);
+        return static_cast<int>(status);
+    }
+#endif
+
     // What the change gives when nothing fails.
     Files clean_result(Change change) {
         restore_baseline(change);
@@ -168,8 +205,8 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
     for (const Change change : ALL_CHANGES) {
         SCOPED_TRACE(change_name(change));
         restore_baseline(change);
-        if (geteuid() != 0) {
-            ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        if (modes_refuse_writes()) {
+            ASSERT_EQ(chmod(dir.string().c_str(), 0555), 0);
         } else {
             // Permissions do not bite for root: the seam plays the directory.
             file_fault_kinds = FILE_CREATE | FILE_RENAME | FILE_REMOVE;
@@ -180,7 +217,7 @@ TEST_F(LibraryFilesFailure, AReadOnlyDirectoryRefusesEveryChange) {
         EXPECT_FALSE(run(change));
         const std::string error = library_error;
         clear_file_fault();
-        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(dir.string().c_str(), 0755), 0);
         // The file that could not be made: the change's first.
         const std::string file = change == Change::rename ? "apso.ndx" : "apso.dat";
         EXPECT_EQ(error, file + ": " + std::strerror(EACCES));
@@ -240,6 +277,16 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
         for (int k = 0;; ++k) {
             SCOPED_TRACE(testing::Message() << "killed at operation " << k + 1);
             restore_baseline(change);
+#ifdef _WIN32
+            // No fork: this test program again, told what to change and where
+            // to be killed, makes the change in a process of its own.
+            const int status = killed_child(change, k);
+            if (status == 0) {
+                EXPECT_EQ(files(), expected);  // it ran to its end
+                break;
+            }
+            ASSERT_EQ(status, KILLED_STATUS);
+#else
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -255,6 +302,7 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+#endif
             read_back(change, expected, old_ones, new_ones);
             ASSERT_LT(k, 500);
         }
@@ -266,6 +314,26 @@ TEST_F(LibraryFilesFailure, KilledAtAnyOperationTheNextLoadHasTheOldOrTheNewLibr
                     operations_of(change, FILE_SYNC), operations_of(change, FILE_RENAME), old_ones, new_ones);
     }
 }
+
+#ifdef _WIN32
+// The child of the test above on Windows: run only when it is started so.
+TEST_F(LibraryFilesFailure, DISABLED_KilledChild) {
+    const char* parent_dir = std::getenv("OSTREL_KILLED_DIR");
+    const char* change = std::getenv("OSTREL_KILLED_CHANGE");
+    const char* at = std::getenv("OSTREL_KILLED_AT");
+    ASSERT_TRUE(parent_dir != nullptr && change != nullptr && at != nullptr);
+    fs::remove_all(dir);
+    dir = parent_dir;
+    locate_library((dir / "ostrl115").string().c_str());
+    ASSERT_TRUE(load_index()) << library_error;
+    file_fault_after = std::atoi(at);
+    // Ended at once, as by a kill: nothing is flushed or cleaned up after.
+    file_fault_hook = [] { std::_Exit(KILLED_STATUS); };
+    run(static_cast<Change>(std::atoi(change)));
+    // Ran to its end: the parent's directory is left as the change left it.
+    std::_Exit(0);
+}
+#endif
 
 // The temporary files a change can leave, made by hand.
 TEST_F(LibraryFilesFailure, LoadingFinishesOrUndoesAChangeCutShort) {

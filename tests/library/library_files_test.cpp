@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The library files byte by byte: what each operation leaves on disk and in
 // pattern_table, where the files are found, and how names sort.
+#include "library/file_io.h"
 #include "tests/support/library_files_fixture.h"
 
 namespace library_test {
@@ -249,7 +250,7 @@ TEST_F(LibraryFilesLayout, TheLibraryIsBesideTheProgramWhateverItsNameAndPathLen
     for (int i = 0; i < 6; ++i) deep /= std::string(60, static_cast<char>('a' + i));
     fs::create_directories(deep);
     ASSERT_GT(deep.string().size(), 300u);
-    locate_library((deep / "life-under-another-name").c_str());
+    locate_library((deep / "life-under-another-name").string().c_str());
     ASSERT_TRUE(load_index());
     const Bytes stream = stream_of(12, 1);
     ASSERT_TRUE(save("deep", stream)) << library_error;
@@ -280,7 +281,8 @@ TEST_F(LibraryFilesLayout, ThePartialFilesOfAChangeStayInTheLibraryDirectory) {
 }
 
 TEST_F(LibraryFilesLayout, AProgramPathWithoutDirectoryMeansTheExecutablesDirectory) {
-    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path beside = fs::path(file_executable_path()).parent_path();
+    ASSERT_FALSE(beside.empty());
     if (fs::exists(beside / "OSTRL.NDX")) {
         // The build's starter library lies there: it must be the one loaded,
         // and it is only read.

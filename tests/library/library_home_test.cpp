@@ -41,6 +41,9 @@ private:
 };
 
 TEST(LibraryHome, TheUsersDataDirectoryFollowsXdgDataHome) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the installed build's data directory: a Windows build keeps its library beside itself";
+#endif
     const struct {
         std::optional<std::string> data_home;
         std::string expected;
@@ -66,7 +69,7 @@ TEST(LibraryHome, ABuildThatKeepsTheLibraryBesideTheProgramMakesNothingElsewhere
     const Environment home("HOME", base.string());
     const Environment data_home("XDG_DATA_HOME", std::nullopt);
     EXPECT_STREQ(installed_data_directory, "");
-    EXPECT_EQ(default_library_directory((base / "games" / "ostrl115").c_str()), (base / "games").string());
+    EXPECT_EQ(default_library_directory((base / "games" / "ostrl115").string().c_str()), (base / "games").string());
     EXPECT_EQ(starter_library_directory(), "");
     EXPECT_TRUE(make_default_library(user_library_directory()));
     EXPECT_TRUE(fs::is_empty(base));

@@ -41,7 +41,7 @@ TEST_F(LibraryWithoutLocks, EveryChangeIsRefusedWithTheReasonAndNothingChanges) 
              fs::create_directory(starter);
              fs::rename(data_path(), starter / "OSTRL.DAT");
              fs::rename(index_path(), starter / "OSTRL.NDX");
-             const bool copied = copy_library_from(starter.c_str());
+             const bool copied = copy_library_from(starter.string().c_str());
              EXPECT_TRUE(strays().empty());
              EXPECT_FALSE(fs::exists(data_path()));
              fs::rename(starter / "OSTRL.DAT", data_path());

@@ -44,7 +44,7 @@ protected:
         if (wanted.index) write_file(starter / "OSTRL.NDX", *wanted.index);
     }
 
-    bool copy() { return copy_library_from(starter.c_str()); }
+    bool copy() { return copy_library_from(starter.string().c_str()); }
 };
 
 TEST_F(StarterCopy, AnEmptyDirectoryGetsTheStarterLibraryByteForByte) {

@@ -30,6 +30,17 @@ namespace library_test {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// On Windows the library's lock is a file beside it (OSTRL.LCK, made by the
+// first use and holding nothing), not the directory: no file of a change.
+inline bool is_lock_file(const std::string& name) {
+#ifdef _WIN32
+    return name == "OSTRL.LCK";
+#else
+    (void)name;
+    return false;
+#endif
+}
+
 // The contents of a file, or nothing when there is none.
 inline std::optional<Bytes> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -157,7 +168,7 @@ protected:
         std::memset(pattern_table, 0, sizeof pattern_table);
         pattern_count = 0;
         library_error[0] = 0;
-        locate_library((dir / "ostrl115").c_str());
+        locate_library((dir / "ostrl115").string().c_str());
     }
 
     void TearDown() override {
@@ -189,7 +200,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string name = entry.path().filename().string();
-            if (name != "OSTRL.DAT" && name != "OSTRL.NDX") names.push_back(name);
+            if (name != "OSTRL.DAT" && name != "OSTRL.NDX" && !is_lock_file(name)) names.push_back(name);
         }
         return names;
     }

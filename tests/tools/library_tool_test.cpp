@@ -99,8 +99,9 @@ protected:
     static Snapshot snapshot(const fs::path& directory) {
         Snapshot all;
         for (const auto& entry : fs::recursive_directory_iterator(directory))
-            all[fs::relative(entry.path(), directory).string()] =
-                entry.is_regular_file() ? read_bytes(entry.path().string()) : Bytes{};
+            if (!library_test::is_lock_file(entry.path().filename().string()))
+                all[fs::relative(entry.path(), directory).string()] =
+                    entry.is_regular_file() ? read_bytes(entry.path().string()) : Bytes{};
         return all;
     }
 
@@ -851,9 +852,17 @@ TEST_F(LibraryToolCheck, OddThingsWhereTheFilesShouldBeAreNamedAndNeverAbort) {
         fs::remove(odd);
         if (c.odd == DIRECTORY) fs::create_directory(odd);
         if (c.odd == PIPE) {
+#ifdef _WIN32
+            continue;  // Windows' folders hold no named pipes
+#else
             ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+#endif
         }
+#ifdef _WIN32
+        if (c.odd == DANGLING_LINK) continue;  // a symbolic link needs a privilege on Windows
+#else
         if (c.odd == DANGLING_LINK) fs::create_symlink(dir / "nothing", odd);
+#endif
         const Snapshot before = snapshot(dir);
         const ToolRun checked = tool({"check"});
         EXPECT_EQ(checked.status, 1);

@@ -109,6 +109,12 @@ TEST_F(NameCharactersInTheTool, ANameIsStoredInCodePage437AndCutOnlyBetweenChara
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        // The C++ library reads a Windows file name through the ANSI code
+        // page, so a name outside it arrives as "?": the tool's --name has
+        // every character.
+        if (c.arguments.empty()) continue;
+#endif
         fs::remove(dir / "lib" / "OSTRL.NDX");
         fs::remove(dir / "lib" / "OSTRL.DAT");
         std::vector<std::string> arguments = {"import", pattern};
