@@ -242,6 +242,10 @@ int repair_command(const fs::path& library, std::ostream& out, std::ostream& err
     }
     if (counted > present)
         out << "missing: " << counted - present << " of the " << counted << " records the count names\n";
+    // Read to the end: closed before the change replaces the file, which
+    // Windows refuses while it is open here.
+    if (close_data.fd >= 0) file_close(close_data.fd);
+    close_data.fd = -1;
 
     std::vector<std::string> old_files;
     if (index_exists) old_files.push_back("OSTRL.NDX");

@@ -5,8 +5,6 @@
 // undone in the order that a second stop repeats. A kill test cannot tell a
 // missing sync (the page cache keeps the data), so each sequence is asserted
 // as it is.
-#include <sys/wait.h>
-
 #include <functional>
 #include <set>
 
@@ -113,7 +111,7 @@ TEST_F(LibraryFilesOrder, TheStarterCopyIsOneWholeChange) {
     fs::create_directory(starter);
     fs::rename(data_path(), starter / "OSTRL.DAT");
     fs::rename(index_path(), starter / "OSTRL.NDX");
-    EXPECT_EQ(traced([&] { return copy_library_from(starter.c_str()); }), WHOLE_CHANGE);
+    EXPECT_EQ(traced([&] { return copy_library_from(starter.string().c_str()); }), WHOLE_CHANGE);
 }
 
 // The load acts on what a change cut short left: apso.ndx goes before

@@ -82,11 +82,11 @@ TEST_F(StarterCopy, AChangeCutShortIsFinishedAndKept) {
 TEST_F(StarterCopy, AStarterLibraryThatIsNotSoundIsNotCopied) {
     const Files sound = starter_files;
     Bytes short_data = *sound.data;
-    short_data.resize(short_data.size() - 1);
+    short_data.pop_back();
     Bytes longer_index = *sound.index;
-    longer_index.resize(longer_index.size() + 20, 0);
+    longer_index.insert(longer_index.end(), 20, 0);
     Bytes cut_index = *sound.index;
-    cut_index.resize(cut_index.size() - 20);
+    cut_index.erase(cut_index.end() - 20, cut_index.end());
     const Bytes too_many = index_file(std::vector<Record>(256, Record{"x", 0, 2}));
     Bytes longer_data = *sound.data;
     longer_data.push_back(1);

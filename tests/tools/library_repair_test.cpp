@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -239,6 +241,9 @@ TEST_F(LibraryRepair, StoppedAtAnyFileOperationLeavesTheOldOrTheRepairedLibrary)
                 old_ones + new_ones, old_ones, new_ones);
 }
 
+#ifndef _WIN32
+// Resource limits of a child process are POSIX's; Windows has neither.
+
 // Runs fn in a child process under a resource limit; its exit status, or
 // -signal when a signal ended it.
 template <typename Fn>
@@ -269,7 +274,7 @@ TEST_F(LibraryRepair, ARepairThatCannotKeepTheOldFilesWholeLeavesNoneAndSaysWhy)
     const fs::path err_file = dir / "err.txt";
     const int status = limited(RLIMIT_FSIZE, 4096, [&] {
         const ToolOutcome run = tool({"repair"});
-        std::FILE* out = std::fopen(err_file.c_str(), "w");
+        std::FILE* out = std::fopen(err_file.string().c_str(), "w");
         if (out != nullptr) {
             std::fputs(run.err.c_str(), out);
             std::fclose(out);
@@ -328,5 +333,7 @@ TEST_F(LibraryRepair, CheckAndRepairReadAnyDataFileInLittleMemory) {
     EXPECT_EQ(fs::file_size(dir / "OSTRL.DAT.before-repair"), uint64_t{320} << 20);
 #endif
 }
+
+#endif  // _WIN32
 
 }  // namespace

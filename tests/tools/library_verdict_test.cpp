@@ -49,7 +49,7 @@ protected:
         const int status = run_library_tool((dir / "ostrl115-lib").string(), all, out, err);
         // The tool's commands find the library in the same directory; the
         // program's buffers are the fixture's again.
-        locate_library((dir / "ostrl115").c_str());
+        locate_library((dir / "ostrl115").string().c_str());
         return {status, out.str(), err.str()};
     }
 
@@ -73,7 +73,11 @@ protected:
 
     std::vector<std::string> directory_names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            // Windows' lock of the library is a file beside it.
+            if (name != "OSTRL.LCK") names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -159,12 +163,14 @@ TEST_F(LibraryVerdict, EveryPartJudgesEachKindOfDamageAlike) {
          "apso.ndx"},
         {"a leftover index that cannot be read", {data, index_file(sound)},
          [this] { fs::create_directory(dir / "apso.ndx"); }, Verdict::UNREADABLE, three, "apso.ndx"},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
         {"an index linked to nothing", {data, std::nullopt},
          [this] { fs::create_symlink(dir / "missing" / "OSTRL.NDX", index_path()); }, Verdict::UNREADABLE, {},
          "OSTRL.NDX: a link to nothing"},
         {"a data file linked to nothing", {std::nullopt, index_file(sound)},
          [this] { fs::create_symlink(dir / "missing" / "OSTRL.DAT", data_path()); }, Verdict::UNREADABLE, {},
          "OSTRL.DAT: a link to nothing"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
