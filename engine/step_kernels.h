@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The inner loops of the generation step, in one portable set and one for
-// processors with AVX2, chosen once when the program starts; a build for
-// WebAssembly SIMD uses a set of its own.
+// The inner loops of the generation step, in one portable set, one for
+// processors with AVX2 and one for those that also have AVX-512, chosen once
+// when the program starts; a build for WebAssembly SIMD uses a set of its own.
 //
 // Planes are passed as pointers to group 0 of a padded plane
 // (packed_ring.h) whose pads are filled. Lists of offsets are written with
@@ -45,14 +45,16 @@ struct StepKernels {
 
 extern const StepKernels PORTABLE_STEP_KERNELS;  // any x86-64 (or other) processor
 extern const StepKernels AVX2_STEP_KERNELS;      // AVX2, BMI1 and POPCNT
+extern const StepKernels AVX512_STEP_KERNELS;    // those and AVX-512 F, BW, VL and VPOPCNTDQ
 #if defined(__wasm_simd128__)
 extern const StepKernels WASM_SIMD_STEP_KERNELS;  // WebAssembly SIMD, the web build's set
 #endif
 
-// Whether this processor runs AVX2_STEP_KERNELS.
+// Whether this processor runs AVX2_STEP_KERNELS, AVX512_STEP_KERNELS.
 bool avx2_step_kernels_usable();
+bool avx512_step_kernels_usable();
 
-// The set the step uses: AVX2 where the processor has it, else portable
+// The set the step uses: the widest the processor has, else portable
 // (WebAssembly SIMD in a build for it).
 // Tests set it to run each set in turn.
 extern const StepKernels* step_kernels;
