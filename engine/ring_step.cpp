@@ -3,10 +3,11 @@
 //
 // The byte-wise methods count neighbours into every cell byte and then
 // decide cell by cell. Here the next generation is first computed as a whole,
-// 64 cells per word operation, on a packed plane (packed_ring.h); the cell
-// bytes and pixels are then written only where the result needs them, in
-// the words that changed. The plane is the engine's record of the field
-// between steps; A_ALIVE is listed from it when someone asks (alive_list),
+// 64 cells per word operation, on a packed plane (packed_ring.h); the
+// pixels are then written only where the result needs them, in the words
+// that changed. The plane is the engine's record of the field between
+// steps: the cell bytes are written from it when someone asks (field_cells),
+// and A_ALIVE is listed from it when someone asks (alive_list),
 // in ascending order for both methods (the sparse method's order carries
 // no meaning, the dense one's is ascending). live_cells follows from the
 // births and deaths.
@@ -65,7 +66,7 @@ void ring_step() {
 
     uint32_t born = 0;
     uint32_t died = 0;
-    kernels.draw_changes(now, next, &changed_words, A_CELLS, engine_picture, birth_colour, &born, &died);
+    kernels.draw_changes(now, next, &changed_words, engine_picture, birth_colour, &born, &died);
 
     // Unchanged words keep their cells, so the count moves by the changes.
     const uint32_t live = present_population() + born - died;

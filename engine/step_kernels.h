@@ -30,17 +30,20 @@ struct StepKernels {
     // The words whose flag bit k is set (k the strip), from the flags of
     // all 250 groups (256 bytes, the last six 0).
     void (*flags_to_words)(const uint8_t* flags, WordSet* words);
-    // For every word in `changed`: its 64 cell bytes from `next` (0x80 or
-    // 0x00), and the pixels of its births (colour) and deaths (0); the other
-    // pixels keep their value. Adds the births and deaths to the counters.
-    void (*draw_changes)(const uint64_t* now, const uint64_t* next, const WordSet* changed, uint8_t* cells,
-                         uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths);
+    // For every word in `changed`: the pixels of its births (colour) and
+    // deaths (0); the other pixels keep their value. Adds the births and
+    // deaths to the counters. `changed` holds every word in which `next`
+    // differs from `now`; the others it holds draw nothing.
+    void (*draw_changes)(const uint64_t* now, const uint64_t* next, const WordSet* changed, uint8_t* picture,
+                         uint8_t colour, uint32_t* births, uint32_t* deaths);
     // The offsets of the live cells of the words in `words`, ascending;
     // returns how many.
     uint32_t (*list_cells)(const uint64_t* plane, const WordSet* words, uint16_t* out);
     // The plane of the 64000 cell bytes: bit 7 of each byte (alive) is its
     // bit. Returns the number of live cells.
     uint32_t (*pack_cells)(const uint8_t* cells, uint64_t* plane);
+    // The 64000 cell bytes of a plane: 0x80 for a live cell, 0x00 for a dead one.
+    void (*unpack_cells)(const uint64_t* plane, uint8_t* cells);
 };
 
 extern const StepKernels PORTABLE_STEP_KERNELS;  // any x86-64 (or other) processor

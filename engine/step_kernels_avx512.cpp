@@ -6,7 +6,7 @@
 // (a shuffle, a mask and a compare per 32 bytes) before its bytes can be
 // blended, and that is most of the step. AVX-512 takes the 64 bits as a
 // mask register as they are: a word's births and deaths are one masked
-// store of 64 bytes, and nothing is written where a cell did not change.
+// store of 64 bytes, and no pixel is written where a cell did not change.
 // So the loop goes group by group, four words at once, without asking which
 // of them changed. The next state is the AVX2 set's, so both sets compute
 // the same plane in the same time.
@@ -16,7 +16,7 @@
 // avx512_step_kernels_usable() said yes.
 #include "engine/step_kernels.h"
 
-#include "engine/cells.h"
+#include <cstddef>
 
 #if defined(__x86_64__)
 
@@ -26,31 +26,32 @@
 
 namespace {
 
-constexpr int STRIP_BYTES = GROUPS * WORD_BITS;  // cells of a strip
+constexpr size_t STRIP_BYTES = GROUPS * WORD_BITS;  // cells of a strip
 
-// The words of one group that changed, written: for each, the cell bytes
-// (0x80 or 0x00) and pixels (colour or 0) of its cells that changed, and
-// nothing else. Returns the changed cells and, in `born`, the births, per word.
-AVX512_CODE inline __m256i draw_group(const uint64_t* now, const uint64_t* next, int j, uint8_t* cells,
-                                      uint8_t* picture, __m512i colours, __m256i& born) {
-    const __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(next + STRIPS * j));
-    const __m256i changed = _mm256_xor_si256(n, _mm256_load_si256(reinterpret_cast<const __m256i*>(now + STRIPS * j)));
+// The words of group j that changed, drawn: for each, the pixels (colour or
+// 0) of its cells that changed, and nothing else. Returns the changed cells
+// and, in `born`, the births, per word.
+AVX512_CODE inline __m256i draw_group(const uint64_t* now, const uint64_t* next, size_t j, uint8_t* picture,
+                                      __m512i colours, __m256i& born) {
+    const uint64_t* const now_group = now + STRIPS * j;
+    const uint64_t* const next_group = next + STRIPS * j;
+    const __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(next_group));
+    const __m256i changed = _mm256_xor_si256(n, _mm256_load_si256(reinterpret_cast<const __m256i*>(now_group)));
     born = _mm256_and_si256(changed, n);
-    const __m512i alive_bytes = _mm512_set1_epi8(static_cast<char>(CELL_ALIVE));
-    for (int k = 0; k < STRIPS; ++k) {
-        const __mmask64 alive = _cvtu64_mask64(next[STRIPS * j + k]);
-        const __mmask64 moved = _kxor_mask64(alive, _cvtu64_mask64(now[STRIPS * j + k]));
-        const int offset = STRIP_BYTES * k + WORD_BITS * j;
-        _mm512_mask_storeu_epi8(cells + offset, moved, _mm512_maskz_mov_epi8(alive, alive_bytes));
-        _mm512_mask_storeu_epi8(picture + offset, moved, _mm512_maskz_mov_epi8(alive, colours));
+    // Word k of the group is word 250 k + j: its cells lie a strip apart.
+    uint8_t* const picture_group = picture + WORD_BITS * j;
+    for (size_t k = 0; k < STRIPS; ++k) {
+        const __mmask64 alive = _cvtu64_mask64(next_group[k]);
+        const __mmask64 moved = _kxor_mask64(alive, _cvtu64_mask64(now_group[k]));
+        _mm512_mask_storeu_epi8(picture_group + STRIP_BYTES * k, moved, _mm512_maskz_mov_epi8(alive, colours));
     }
     return changed;
 }
 
 // The groups that hold a word of `changed_words`, walked in ascending
 // order. Their other words are unchanged, so they draw nothing.
-AVX512_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* cells,
-                              uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+AVX512_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
+                              uint8_t colour, uint32_t* births, uint32_t* deaths) {
     const __m512i colours = _mm512_set1_epi8(static_cast<char>(colour));
     __m256i born_total = _mm256_setzero_si256();
     __m256i changed_total = _mm256_setzero_si256();
@@ -58,9 +59,9 @@ AVX512_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const W
         uint64_t groups = 0;
         for (int k = 0; k < STRIPS; ++k) groups |= changed_words->strips[k][part];
         for (; groups != 0; groups = _blsr_u64(groups)) {
-            const int j = part * WORD_BITS + static_cast<int>(_tzcnt_u64(groups));
+            const size_t j = static_cast<size_t>(part * WORD_BITS) + _tzcnt_u64(groups);
             __m256i born;
-            const __m256i changed = draw_group(now, next, j, cells, picture, colours, born);
+            const __m256i changed = draw_group(now, next, j, picture, colours, born);
             born_total = _mm256_add_epi64(born_total, _mm256_popcnt_epi64(born));
             changed_total = _mm256_add_epi64(changed_total, _mm256_popcnt_epi64(changed));
         }
@@ -89,6 +90,7 @@ const StepKernels AVX512_STEP_KERNELS = {
     draw_changes,
     AVX2_STEP_KERNELS.list_cells,
     AVX2_STEP_KERNELS.pack_cells,
+    AVX2_STEP_KERNELS.unpack_cells,
 };
 
 #else

@@ -287,10 +287,12 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
         case Edit::none:
             break;
         case Edit::toggle_and_rebuild:
+            field_cells();
             for (int i = 0; i < 30; ++i) cells[random() % FIELD_CELLS] ^= CELL_ALIVE;
             rebuild_alive();
             break;
         case Edit::append_and_rebuild: {
+            field_cells();
             for (int i = 0; i < 5; ++i) {
                 const uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
                 cells[offset] ^= CELL_ALIVE;
@@ -328,6 +330,7 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
             uint16_t* const list = alive_list();
             if (live_cells == 0) break;
             uint16_t* const last = std::max_element(list, list + live_cells);
+            field_cells();
             uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
             while ((cells[offset] & CELL_ALIVE) != 0) offset = static_cast<uint16_t>((offset + 1) % FIELD_CELLS);
             cells[*last] ^= CELL_ALIVE;
@@ -338,6 +341,7 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
         }
     };
     auto seen = [this](bool with_list) {
+        field_cells();
         Seen now{cells, picture, births, deaths, live_cells, total_sites, {}};
         if (with_list) {
             now.listed.assign(A_ALIVE, A_ALIVE + live_cells);
@@ -412,6 +416,66 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
                 EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [&](const Moment& m) {
                     return m.edit == static_cast<Edit>(kind) && m.read == read;
                 })) << "edit " << kind << (read ? " after a read" : " without a read");
+    }
+}
+
+TEST_P(FastStepTest, TheCellsAskedForAtAnyMomentAreTheStraightStepsCells) {
+    // A step writes only the picture; the cell bytes catch up when asked
+    // for, when rebuild_alive runs (a text screen's return asks nothing
+    // first) and before the plane is built afresh from a list changed
+    // behind the engine's back. Runs of steps go by with nobody asking.
+    const std::vector<int> starts[] = {random_square(85, 25, 150, 150, 4, 81),
+                                       random_square(290, 180, 60, 50, 5, 82)};
+    for (const std::vector<int>& start : starts) {
+        set_live(start);
+        const EngineSnapshot first = capture();
+        std::vector<std::vector<uint8_t>> expected_cells;
+        std::vector<std::vector<uint8_t>> expected_pictures;
+        for (int generation = 0; generation < 120; ++generation) {
+            straight_next_generation();
+            birth_colour = next_colour(birth_colour);
+            expected_cells.emplace_back(cells.begin(), cells.begin() + FIELD_CELLS);
+            expected_pictures.push_back(picture);
+        }
+        restore(first);
+        rebuild_alive();
+        std::mt19937 random(83);
+        int asked = 0, rebuilt = 0, shuffled = 0;
+        for (int generation = 0; generation < 120 && !HasFailure(); ++generation) {
+            SCOPED_TRACE("generation " + std::to_string(generation));
+            next_generation();
+            birth_colour = next_colour(birth_colour);
+            EXPECT_TRUE(picture == expected_pictures[generation]) << "pictures differ";
+            auto expect_cells = [&](const char* how) {
+                EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + FIELD_CELLS,
+                                       expected_cells[static_cast<size_t>(generation)].begin()))
+                    << "cells differ, " << how;
+            };
+            switch (random() % 8) {
+            case 0:
+                field_cells();
+                expect_cells("asked for");
+                ++asked;
+                break;
+            case 1:
+                rebuild_alive();
+                expect_cells("after rebuild_alive");
+                EXPECT_EQ(alive_set(), nonzero_cells());
+                ++rebuilt;
+                break;
+            case 2: {  // the list put in another order: the next step builds its plane afresh
+                uint16_t* const list = alive_list();
+                std::shuffle(list, list + live_cells, random);
+                ++shuffled;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        EXPECT_GT(asked, 0);
+        EXPECT_GT(rebuilt, 0);
+        EXPECT_GT(shuffled, 0);
     }
 }
 
