@@ -60,13 +60,17 @@ void ring_step() {
 
     GroupRun runs[MAX_RUNS];
     const int run_count = plan_runs(runs);
-    std::memset(group_flags, 0, sizeof group_flags);
-    const uint64_t next_rows = kernels.next_state(now, next, runs, run_count, group_flags);
-    kernels.flags_to_words(group_flags, &changed_words);
-
     uint32_t born = 0;
     uint32_t died = 0;
-    kernels.draw_changes(now, next, &changed_words, engine_picture, birth_colour, &born, &died);
+    uint64_t next_rows;
+    if (kernels.next_state_drawn != nullptr) {
+        next_rows = kernels.next_state_drawn(now, next, runs, run_count, engine_picture, birth_colour, &born, &died);
+    } else {
+        std::memset(group_flags, 0, sizeof group_flags);
+        next_rows = kernels.next_state(now, next, runs, run_count, group_flags);
+        kernels.flags_to_words(group_flags, &changed_words);
+        kernels.draw_changes(now, next, &changed_words, engine_picture, birth_colour, &born, &died);
+    }
 
     // Unchanged words keep their cells, so the count moves by the changes.
     const uint32_t live = present_population() + born - died;

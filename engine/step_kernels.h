@@ -44,6 +44,11 @@ struct StepKernels {
     uint32_t (*pack_cells)(const uint8_t* cells, uint64_t* plane);
     // The 64000 cell bytes of a plane: 0x80 for a live cell, 0x00 for a dead one.
     void (*unpack_cells)(const uint64_t* plane, uint8_t* cells);
+    // next_state and draw_changes in one pass over the runs, for a set that
+    // draws a group as soon as it has computed it (the flags are not made);
+    // null in the others.
+    uint64_t (*next_state_drawn)(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                                 uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths);
 };
 
 extern const StepKernels PORTABLE_STEP_KERNELS;  // any x86-64 (or other) processor

@@ -294,7 +294,7 @@ AVX2_CODE void unpack_cells(const uint64_t* plane, uint8_t* cells) {
 }  // namespace
 
 const StepKernels AVX2_STEP_KERNELS = {
-    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells, unpack_cells,
+    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells, unpack_cells, nullptr,
 };
 
 #else

@@ -174,4 +174,5 @@ void unpack_cells(const uint64_t* plane, uint8_t* cells) {
 
 const StepKernels PORTABLE_STEP_KERNELS = {
     "portable", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells, unpack_cells,
+    nullptr,
 };

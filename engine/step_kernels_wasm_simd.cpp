@@ -206,7 +206,7 @@ uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
 // before this table is made.
 const StepKernels WASM_SIMD_STEP_KERNELS = {
     "wasm-simd", next_state, next_state_bare, flags_to_words, draw_changes, PORTABLE_STEP_KERNELS.list_cells,
-    pack_cells, PORTABLE_STEP_KERNELS.unpack_cells,
+    pack_cells, PORTABLE_STEP_KERNELS.unpack_cells, nullptr,
 };
 
 #endif

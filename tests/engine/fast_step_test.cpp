@@ -89,7 +89,7 @@ namespace {
 std::vector<const StepKernels*> kernel_sets() {
     std::vector<const StepKernels*> sets{&PORTABLE_STEP_KERNELS};
     if (AVX2_STEP_KERNELS.next_state != PORTABLE_STEP_KERNELS.next_state) sets.push_back(&AVX2_STEP_KERNELS);
-    if (AVX512_STEP_KERNELS.draw_changes != PORTABLE_STEP_KERNELS.draw_changes) sets.push_back(&AVX512_STEP_KERNELS);
+    if (AVX512_STEP_KERNELS.next_state_drawn != nullptr) sets.push_back(&AVX512_STEP_KERNELS);
     return sets;
 }
 
