@@ -79,6 +79,7 @@ void use_buffers() {
 // colour 128), and runs `warm_up` generations.
 SavedState prepare(const std::vector<int>& live, int warm_up) {
     use_buffers();
+    field_cells();  // whoever writes the cells asks for them first
     std::fill(cells_block.begin(), cells_block.end(), CELL_DEAD);
     std::fill(picture.begin(), picture.end(), uint8_t{0});
     for (const int cell : live) {
@@ -93,6 +94,7 @@ SavedState prepare(const std::vector<int>& live, int warm_up) {
         advance_colour();
     }
     alive_list();
+    field_cells();
     return SavedState{std::vector<uint8_t>(cells_block.begin(), cells_block.end()),
                       std::vector<uint16_t>(alive_block.begin(), alive_block.begin() + live_cells),
                       std::vector<uint8_t>(picture.begin(), picture.end()), live_cells, birth_colour};
@@ -101,6 +103,7 @@ SavedState prepare(const std::vector<int>& live, int warm_up) {
 // The field put back from outside the step, as the program does it: the
 // next step starts from A_CELLS and A_ALIVE.
 void restore(const SavedState& saved) {
+    field_cells();
     std::copy(saved.cells.begin(), saved.cells.end(), cells_block.begin());
     std::copy(saved.picture.begin(), saved.picture.end(), picture.begin());
     rebuild_alive();

@@ -6,8 +6,11 @@ together), over a measured stretch, running at the default speed, paused
 (P), on a text screen (the help page) and in a hidden tab. With --window,
 the window (bench/window-cost, software renderer) is measured in the same
 state just before the page, so that whatever else the machine does weighs
-on both alike, and the page's renderer is given as a multiple of the
-window. Needs build-web/site/ (scripts/web), and build/ for --window.
+on both alike. Both start on the same field, the first image of the page's
+starter library, and each is measured with what it needs to draw: the
+window with its X server, the page's renderer with the browser's GPU
+process (which composites the canvas); the page is given as a multiple of
+the window. Needs build-web/ (scripts/web), and build/ for --window.
 A benchmark: it asserts nothing.
 
     bench/page_cost.py [--seconds N] [--window]
@@ -20,7 +23,7 @@ import time
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(BENCH, "..", "tests", "web"))
-from page_driver import Page, PageServer  # noqa: E402
+from page_driver import WEB_BUILD, Page, PageServer  # noqa: E402
 from web_speed import cpu_ticks, descendants, is_renderer, TICKS_PER_SECOND  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
@@ -30,10 +33,21 @@ STATES = (("running", "70:running"), ("paused", "70:paused"), ("help screen", "7
 # A state's first seconds are left out: hiding a tab sets off a burst of
 # the browser's own work (collecting, compacting) that is no cost of staying.
 SETTLE_SECONDS = 3
+# The library the page starts with, which the window is given too.
+STARTER = os.path.join(WEB_BUILD, "data", "starter")
+
+
+def is_gpu_process(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as file:
+            return b"--type=gpu-process" in file.read()
+    except OSError:
+        return False
 
 
 def shares(page, seconds):
-    """The renderer's and all the browser's processes' CPU over the stretch, each in cores."""
+    """The renderer's (with the GPU process's) and all the browser's processes' CPU over the
+    stretch, each in cores."""
     processes = descendants(page.driver.service.process.pid)
     renderers = [pid for pid in processes if is_renderer(pid)]
     before = {pid: cpu_ticks(pid) for pid in processes}
@@ -41,7 +55,7 @@ def shares(page, seconds):
     time.sleep(seconds)
     elapsed = time.monotonic() - started
     used = {pid: cpu_ticks(pid) - ticks for pid, ticks in before.items()}
-    renderer = max(used[pid] for pid in renderers)
+    renderer = max(used[pid] for pid in renderers) + sum(used[pid] for pid in processes if is_gpu_process(pid))
     return renderer / TICKS_PER_SECOND / elapsed, sum(used.values()) / TICKS_PER_SECOND / elapsed
 
 
@@ -66,11 +80,13 @@ def measure_page(server, state, seconds):
 
 
 def measure_window(case, seconds):
-    """The window's CPU share in one case of bench/window-cost, in cores."""
+    """The window's and its X server's CPU share in one case of bench/window-cost, in cores."""
     table = subprocess.run([os.path.join(BENCH, "window-cost"), "--seconds", str(seconds), "--renderers", "software",
-                            "--cases", case], check=True, capture_output=True, text=True).stdout
+                            "--library", STARTER, "--cases", case], check=True, capture_output=True,
+                           text=True).stdout
     row = [line for line in table.splitlines() if line.startswith("| software")][-1]
-    return float(row.split("|")[4].strip().rstrip("%").strip()) / 100
+    window, server = (float(row.split("|")[column].strip().rstrip("%").strip()) / 100 for column in (4, 5))
+    return window + server
 
 
 def main():
@@ -80,11 +96,11 @@ def main():
     arguments = parser.parse_args()
     print(f"{os.cpu_count()} cores; {arguments.seconds:g} s a state; load {os.getloadavg()[0]:.1f}")
     if arguments.window:
-        print("| state       | window  | page renderer | page, all processes | renderer / window |")
-        print("|-------------|---------|---------------|---------------------|-------------------|")
+        print("| state       | window + X | page renderer + GPU | page, all processes | page / window |")
+        print("|-------------|------------|---------------------|---------------------|---------------|")
     else:
-        print("| state       | page renderer | page, all processes |")
-        print("|-------------|---------------|---------------------|")
+        print("| state       | page renderer + GPU | page, all processes |")
+        print("|-------------|---------------------|---------------------|")
     server = PageServer()
     try:
         for state, window_case in STATES:
@@ -92,10 +108,10 @@ def main():
             renderer, everything = measure_page(server, state, arguments.seconds)
             row = f"| {state:11s} |"
             if arguments.window:
-                row += f" {window:6.1%} |" if window is not None else "      - |"
-            row += f" {renderer:12.1%} | {everything:18.1%} |"
+                row += f" {window:9.1%} |" if window is not None else "         - |"
+            row += f" {renderer:18.1%} | {everything:18.1%} |"
             if arguments.window:
-                row += f" {renderer / window:16.1f}x |" if window else "                 - |"
+                row += f" {renderer / window:12.1f}x |" if window else "             - |"
             print(row, flush=True)
     finally:
         server.stop()

@@ -15,6 +15,7 @@ Needs build/ and build-web/ (scripts/test-web builds both). A benchmark,
 not a test: it asserts nothing.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,13 +24,27 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "web"))
 from page_driver import ROOT, Page, PageServer  # noqa: E402
 
-SOUP_INDEX = 21  # "Soup 160x100" in the picker's order
+SOUP = "Soup 160x100"
 SHORT, LONG = 2000, 30000
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 
+def picker_index(name):
+    """Where the picker shows `name`: the library tool lists the starter library (the page's
+    own, built from the same patterns) in the picker's order."""
+    listing = subprocess.run([os.path.join(ROOT, "build", "ostrl115-lib"), "--dir", os.path.join(ROOT, "build"),
+                              "list"], check=True, capture_output=True, text=True).stdout
+    for line in listing.splitlines():
+        match = re.match(r"\s*(\d+)  (.+?)\s{2,}", line)
+        if match and match.group(2) == name:
+            return int(match.group(1))
+    raise SystemExit(f"web_speed: no image {name!r} in the starter library")
+
+
 def script(passes):
-    return "key R\n" + "key Down\n" * SOUP_INDEX + f"key Return\nwait {passes}\n"
+    # Right moves one name on (Down moves a whole row of the picker), so the
+    # index of the image is the number of presses.
+    return "key R\n" + "key Right\n" * picker_index(SOUP) + f"key Return\nwait {passes}\n"
 
 
 def native_seconds(passes):

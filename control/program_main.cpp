@@ -105,7 +105,7 @@ int program_main(int argc, char** argv) {
     cells_segment = alloc_paragraphs(FIELD_PARAGRAPHS);
     if (cells_segment == 0) return fail_in_graphics("Error allocating memory for array, terminating.");
     A_CELLS = dos_block(cells_segment);
-    std::memset(A_CELLS, 0, FIELD_CELLS);
+    std::memset(field_cells(), 0, FIELD_CELLS);
     const uint16_t backup_segment = alloc_paragraphs(FIELD_PARAGRAPHS);
     if (backup_segment == 0)
         return fail_in_graphics("Error allocating memory for backup array, terminating.");

@@ -18,7 +18,7 @@ uint8_t birth_colour = 16;
 uint8_t* engine_picture = nullptr;
 
 void rebuild_alive() {
-    const uint8_t* const cells = A_CELLS;
+    const uint8_t* const cells = field_cells();
     uint16_t* const alive = A_ALIVE;
     uint16_t count = 0;
     // Most of a field is empty: test eight cells at once and only look at

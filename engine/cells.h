@@ -20,7 +20,7 @@ constexpr uint8_t CELL_DEAD = 0x00;
 // down-left, down, down-right.
 constexpr int NEIGHBOUR_DELTAS[8] = {-321, -320, -319, -1, 1, 319, 320, 321};
 
-extern uint8_t* A_CELLS;    // 64000 cell bytes (a block of 64032)
+extern uint8_t* A_CELLS;    // 64000 cell bytes (a block of 64032); read or change them through field_cells
 extern uint16_t* A_ALIVE;   // offsets of the live cells, live_cells of them; read it through alive_list
 extern uint16_t* A_EXIST;   // the byte-wise sparse method's touched cells; unused by the packed step
 
@@ -41,3 +41,10 @@ void rebuild_alive();
 // asks first; live_cells is exact after every step anyway. What is appended
 // or changed stays until the next step or rebuild_alive.
 uint16_t* alive_list();
+
+// A_CELLS, holding the field as it is now. The generation step keeps the
+// field packed and writes its cell bytes only when they are asked for here,
+// so whoever reads A_CELLS, or changes it, asks first (and, having changed
+// it, calls rebuild_alive as before). The bytes stay as they were written
+// or changed until the next step.
+uint8_t* field_cells();

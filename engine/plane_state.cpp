@@ -33,6 +33,19 @@ uint16_t alive_written[FIELD_CELLS + LIST_SCRATCH];
 
 uint64_t* plane_body(int index) { return planes[index] + STRIPS * PAD_GROUPS; }
 
+// The block whose cell bytes are behind the present plane: the steps since
+// they were last asked for (field_cells) wrote only the picture. Null when
+// the bytes are the field.
+uint8_t* cells_behind = nullptr;
+
+// The present plane's cells into the block that is behind it. A block the
+// program no longer points the engine at may be gone; its bytes are left.
+void catch_up_cells() {
+    if (cells_behind == nullptr) return;
+    if (cells_behind == A_CELLS) step_kernels->unpack_cells(plane_body(present_index), A_CELLS);
+    cells_behind = nullptr;
+}
+
 bool same_blocks_and_count() {
     return A_ALIVE == plane_alive_block && A_CELLS == plane_cells_block && live_cells == population;
 }
@@ -110,6 +123,12 @@ uint16_t* alive_list() {
     return A_ALIVE;
 }
 
+uint8_t* field_cells() {
+    // Other blocks (a tool's, for a while) are the program's own.
+    if (cells_behind == A_CELLS) catch_up_cells();
+    return A_CELLS;
+}
+
 void forget_present_plane() { list_state = ListState::from_program; }
 
 void fill_plane_pads(uint64_t* plane) {
@@ -133,7 +152,12 @@ void fill_plane_pads(uint64_t* plane) {
 }
 
 const uint64_t* present_plane() {
-    if (!plane_is_the_field()) build_present_from_alive();
+    if (!plane_is_the_field()) {
+        // Nobody asked for the cells since the last step, so nobody changed
+        // them: they are that step's, and may be what the plane is packed from.
+        catch_up_cells();
+        build_present_from_alive();
+    }
     uint64_t* const plane = plane_body(present_index);
     fill_plane_pads(plane);
     return plane;
@@ -149,4 +173,5 @@ void advance_planes(uint32_t next_population, uint64_t live_rows) {
     population = next_population;
     rows_of_plane[present_index] = live_rows;
     list_state = ListState::unwritten;
+    cells_behind = A_CELLS;
 }

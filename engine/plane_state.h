@@ -15,6 +15,10 @@
 //   written then.
 // Otherwise the plane is built afresh, from A_ALIVE or from the bytes of
 // A_CELLS, which agree whenever a step starts.
+//
+// The step does not write the cell bytes either: A_CELLS is brought up to
+// the present plane when it is asked for (field_cells in cells.h), by
+// rebuild_alive, and before the plane is built afresh.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +42,9 @@ uint64_t* next_plane();
 uint64_t stale_rows();
 
 // Makes the next plane the present one, holding `population` live cells in
-// the rows of the strips `live_rows` (as present_rows()); A_ALIVE is left
-// as it is until someone asks.
+// the rows of the strips `live_rows` (as present_rows()); A_ALIVE and the
+// bytes of A_CELLS are left as they are until someone asks (alive_list,
+// field_cells).
 void advance_planes(uint32_t population, uint64_t live_rows);
 
 // rebuild_alive has made A_ALIVE the list of A_CELLS: the next step takes

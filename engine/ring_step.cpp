@@ -3,10 +3,11 @@
 //
 // The byte-wise methods count neighbours into every cell byte and then
 // decide cell by cell. Here the next generation is first computed as a whole,
-// 64 cells per word operation, on a packed plane (packed_ring.h); the cell
-// bytes and pixels are then written only where the result needs them, in
-// the words that changed. The plane is the engine's record of the field
-// between steps; A_ALIVE is listed from it when someone asks (alive_list),
+// 64 cells per word operation, on a packed plane (packed_ring.h); the
+// pixels are then written only where the result needs them, in the words
+// that changed. The plane is the engine's record of the field between
+// steps: the cell bytes are written from it when someone asks (field_cells),
+// and A_ALIVE is listed from it when someone asks (alive_list),
 // in ascending order for both methods (the sparse method's order carries
 // no meaning, the dense one's is ascending). live_cells follows from the
 // births and deaths.
@@ -59,13 +60,17 @@ void ring_step() {
 
     GroupRun runs[MAX_RUNS];
     const int run_count = plan_runs(runs);
-    std::memset(group_flags, 0, sizeof group_flags);
-    const uint64_t next_rows = kernels.next_state(now, next, runs, run_count, group_flags);
-    kernels.flags_to_words(group_flags, &changed_words);
-
     uint32_t born = 0;
     uint32_t died = 0;
-    kernels.draw_changes(now, next, &changed_words, A_CELLS, engine_picture, birth_colour, &born, &died);
+    uint64_t next_rows;
+    if (kernels.next_state_drawn != nullptr) {
+        next_rows = kernels.next_state_drawn(now, next, runs, run_count, engine_picture, birth_colour, &born, &died);
+    } else {
+        std::memset(group_flags, 0, sizeof group_flags);
+        next_rows = kernels.next_state(now, next, runs, run_count, group_flags);
+        kernels.flags_to_words(group_flags, &changed_words);
+        kernels.draw_changes(now, next, &changed_words, engine_picture, birth_colour, &born, &died);
+    }
 
     // Unchanged words keep their cells, so the count moves by the changes.
     const uint32_t live = present_population() + born - died;

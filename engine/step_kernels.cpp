@@ -13,12 +13,24 @@ bool avx2_step_kernels_usable() {
 #endif
 }
 
+bool avx512_step_kernels_usable() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // As for AVX2, the check includes the operating system's saving of the
+    // mask and 512-bit registers.
+    return avx2_step_kernels_usable() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq");
+#else
+    return false;
+#endif
+}
+
 namespace {
 
 const StepKernels* choose_step_kernels() {
 #if defined(__wasm_simd128__)
     return &WASM_SIMD_STEP_KERNELS;
 #else
+    if (avx512_step_kernels_usable()) return &AVX512_STEP_KERNELS;
     return avx2_step_kernels_usable() ? &AVX2_STEP_KERNELS : &PORTABLE_STEP_KERNELS;
 #endif
 }

@@ -158,17 +158,11 @@ AVX2_CODE inline __m256i bytes_of_bits(__m256i bits, __m256i half) {
     return _mm256_cmpeq_epi8(spread, bit_of_byte);
 }
 
-// The cell bytes and pixels of 32 cells, `alive` holding 0xFF or 0x00 per
-// cell for the next state. The old cell bytes are 0x80 or 0x00, so their
-// top bit, which is all that a blend looks at, says whether the cell was
-// alive, and alive ^ old has it where the cell changed. The unchanged cells
-// already hold their next state, so all 32 bytes can be written; the pixels
-// change only where a cell did.
-AVX2_CODE inline void draw_32(uint8_t* cell_bytes, uint8_t* pixels, __m256i alive, __m256i colours) {
-    __m256i* const cells_at = reinterpret_cast<__m256i*>(cell_bytes);
+// The pixels of 32 cells, `alive` and `changed` holding 0xFF or 0x00 per
+// cell for the next state and for a change: births take the colour,
+// deaths 0, and the other pixels keep theirs.
+AVX2_CODE inline void draw_32(uint8_t* pixels, __m256i alive, __m256i changed, __m256i colours) {
     __m256i* const pixels_at = reinterpret_cast<__m256i*>(pixels);
-    const __m256i changed = _mm256_xor_si256(alive, _mm256_loadu_si256(cells_at));
-    _mm256_storeu_si256(cells_at, _mm256_and_si256(alive, _mm256_set1_epi8(static_cast<char>(0x80))));
     const __m256i new_pixels = _mm256_and_si256(alive, colours);
     _mm256_storeu_si256(pixels_at, _mm256_blendv_epi8(_mm256_loadu_si256(pixels_at), new_pixels, changed));
 }
@@ -176,8 +170,8 @@ AVX2_CODE inline void draw_32(uint8_t* cell_bytes, uint8_t* pixels, __m256i aliv
 // The loops below walk a WordSet strip by strip and bit by bit, so they
 // visit its words in ascending order; written out rather than through a
 // helper so that the compiler keeps all their state in registers.
-AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* cells,
-                            uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
+                            uint8_t colour, uint32_t* births, uint32_t* deaths) {
     // The shuffle works within each 128-bit lane, and the word is in both:
     // the low half's bytes take bytes 0-1 and 2-3 of the word, the high half's 4-5 and 6-7.
     const __m256i low_half = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
@@ -189,14 +183,13 @@ AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const Wor
     for (int k = 0; k < STRIPS; ++k) {
         for (int part = 0; part < 4; ++part) {
             // Word j of this part of the strip is at slot STRIPS * j of
-            // these planes and at cell WORD_BITS * j of these blocks: one
+            // these planes and at cell WORD_BITS * j of the picture: one
             // shift of j gives both offsets.
             const int first_word = GROUPS * k + WORD_BITS * part;
             const uint8_t* const now_part =
                 reinterpret_cast<const uint8_t*>(now + STRIPS * WORD_BITS * part + k);
             const uint8_t* const next_part =
                 reinterpret_cast<const uint8_t*>(next + STRIPS * WORD_BITS * part + k);
-            uint8_t* const cells_part = cells + first_word * WORD_BITS;
             uint8_t* const picture_part = picture + first_word * WORD_BITS;
             for (uint64_t words = changed_words->strips[k][part]; words != 0; words = _blsr_u64(words)) {
                 const size_t at = _tzcnt_u64(words) * (STRIPS * sizeof(uint64_t));  // 32 j
@@ -208,10 +201,10 @@ AVX2_CODE void draw_changes(const uint64_t* now, const uint64_t* next, const Wor
                 born_total += _mm_popcnt_u64(changed & n);
                 changed_total += _mm_popcnt_u64(changed);
                 const __m256i n_bits = _mm256_set1_epi64x(static_cast<int64_t>(n));
-                uint8_t* const cell_bytes = cells_part + 2 * at;
+                const __m256i changed_bits = _mm256_set1_epi64x(static_cast<int64_t>(changed));
                 uint8_t* const pixels = picture_part + 2 * at;
-                draw_32(cell_bytes, pixels, bytes_of_bits(n_bits, low_half), colours);
-                draw_32(cell_bytes + 32, pixels + 32, bytes_of_bits(n_bits, high_half), colours);
+                draw_32(pixels, bytes_of_bits(n_bits, low_half), bytes_of_bits(changed_bits, low_half), colours);
+                draw_32(pixels + 32, bytes_of_bits(n_bits, high_half), bytes_of_bits(changed_bits, high_half), colours);
             }
         }
     }
@@ -284,10 +277,24 @@ AVX2_CODE uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
     return static_cast<uint32_t>(population);
 }
 
+AVX2_CODE void unpack_cells(const uint64_t* plane, uint8_t* cells) {
+    const __m256i low_half = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                              3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i high_half = _mm256_add_epi8(low_half, _mm256_set1_epi8(4));
+    const __m256i alive_byte = _mm256_set1_epi8(static_cast<char>(0x80));
+    for (int k = 0; k < STRIPS; ++k)
+        for (int j = 0; j < GROUPS; ++j) {
+            const __m256i bits = _mm256_set1_epi64x(static_cast<int64_t>(plane[STRIPS * j + k]));
+            __m256i* const bytes = reinterpret_cast<__m256i*>(cells + (GROUPS * k + j) * WORD_BITS);
+            _mm256_storeu_si256(bytes, _mm256_and_si256(bytes_of_bits(bits, low_half), alive_byte));
+            _mm256_storeu_si256(bytes + 1, _mm256_and_si256(bytes_of_bits(bits, high_half), alive_byte));
+        }
+}
+
 }  // namespace
 
 const StepKernels AVX2_STEP_KERNELS = {
-    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells,
+    "avx2", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells, unpack_cells, nullptr,
 };
 
 #else

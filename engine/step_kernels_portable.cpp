@@ -107,8 +107,8 @@ int count_bits(uint64_t bits) {
     return count;
 }
 
-void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* cells,
-                  uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
+                  uint8_t colour, uint32_t* births, uint32_t* deaths) {
     const uint64_t colours = EVERY_BYTE * colour;
     uint32_t born_total = 0;
     uint32_t died_total = 0;
@@ -117,14 +117,11 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
         const uint64_t changed = n ^ now[s];
         born_total += static_cast<uint32_t>(count_bits(changed & n));
         died_total += static_cast<uint32_t>(count_bits(changed & ~n));
-        // Eight cells at a time: their bytes all follow the next state (the
-        // unchanged ones already held it), their pixels only where they changed.
+        // Eight cells at a time: their pixels change only where they did.
         for (int part = 0; part < 8; ++part) {
             const uint64_t alive = BYTE_MASKS.mask[(n >> (8 * part)) & 0xFF];
             const uint64_t touched = BYTE_MASKS.mask[(changed >> (8 * part)) & 0xFF];
             const uint32_t offset = w * WORD_BITS + static_cast<uint32_t>(8 * part);
-            const uint64_t cell_bytes = alive & (EVERY_BYTE * 0x80);
-            std::memcpy(cells + offset, &cell_bytes, 8);
             uint64_t pixels;
             std::memcpy(&pixels, picture + offset, 8);
             pixels = (pixels & ~touched) | (alive & colours & touched);
@@ -161,8 +158,21 @@ uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
     return population;
 }
 
+void unpack_cells(const uint64_t* plane, uint8_t* cells) {
+    for (int k = 0; k < STRIPS; ++k)
+        for (int j = 0; j < GROUPS; ++j) {
+            const uint64_t bits = plane[STRIPS * j + k];
+            uint8_t* const bytes = cells + (GROUPS * k + j) * WORD_BITS;
+            for (int part = 0; part < 8; ++part) {
+                const uint64_t eight = BYTE_MASKS.mask[(bits >> (8 * part)) & 0xFF] & (EVERY_BYTE * 0x80);
+                std::memcpy(bytes + 8 * part, &eight, 8);
+            }
+        }
+}
+
 }  // namespace
 
 const StepKernels PORTABLE_STEP_KERNELS = {
-    "portable", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells,
+    "portable", next_state, next_state_bare, flags_to_words, draw_changes, list_cells, pack_cells, unpack_cells,
+    nullptr,
 };

@@ -150,10 +150,9 @@ inline v128_t bytes_of_bits(v128_t bits, v128_t quarter) {
     return wasm_i8x16_eq(wasm_v128_and(wasm_i8x16_swizzle(bits, quarter), bit_of_byte), bit_of_byte);
 }
 
-void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* cells,
-                  uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
+                  uint8_t colour, uint32_t* births, uint32_t* deaths) {
     const v128_t colours = wasm_i8x16_splat(static_cast<int8_t>(colour));
-    const v128_t alive_byte = wasm_i8x16_splat(static_cast<int8_t>(0x80));
     v128_t quarters[4];
     for (int q = 0; q < 4; ++q) {
         const int8_t a = static_cast<int8_t>(2 * q), b = static_cast<int8_t>(2 * q + 1);
@@ -173,14 +172,11 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
                 const v128_t n_bits = wasm_i64x2_splat(static_cast<int64_t>(n));
                 const v128_t changed_bits = wasm_i64x2_splat(static_cast<int64_t>(changed));
                 const int offset = (GROUPS * k + j) * WORD_BITS;
-                // The cell bytes all follow the next state (the unchanged
-                // ones already held it), the pixels only where a cell changed.
+                // The pixels change only where a cell did.
                 for (int q = 0; q < 4; ++q) {
                     const v128_t alive = bytes_of_bits(n_bits, quarters[q]);
                     const v128_t touched = bytes_of_bits(changed_bits, quarters[q]);
-                    uint8_t* const cell_bytes = cells + offset + 16 * q;
                     uint8_t* const pixels = picture + offset + 16 * q;
-                    wasm_v128_store(cell_bytes, wasm_v128_and(alive, alive_byte));
                     wasm_v128_store(pixels, wasm_v128_bitselect(wasm_v128_and(alive, colours), wasm_v128_load(pixels),
                                                                 touched));
                 }
@@ -210,7 +206,7 @@ uint32_t pack_cells(const uint8_t* cells, uint64_t* plane) {
 // before this table is made.
 const StepKernels WASM_SIMD_STEP_KERNELS = {
     "wasm-simd", next_state, next_state_bare, flags_to_words, draw_changes, PORTABLE_STEP_KERNELS.list_cells,
-    pack_cells,
+    pack_cells, PORTABLE_STEP_KERNELS.unpack_cells, nullptr,
 };
 
 #endif

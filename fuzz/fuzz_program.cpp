@@ -141,7 +141,8 @@ void make_library() {
     load_index();
     for (const Image& image : images) {
         buffers.clear();
-        for (auto [x, y] : image.cells) A_CELLS[y * SCREEN_WIDTH + x] = CELL_ALIVE;
+        uint8_t* const cells = field_cells();
+        for (auto [x, y] : image.cells) cells[y * SCREEN_WIDTH + x] = CELL_ALIVE;
         squish_cells();
         if (!append_image(image.name, encode_runs())) fuzz::broken("cannot make the library", __FILE__, __LINE__);
     }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Eight cells at a time: only bit 7 of each may be set.
     for (uint32_t i = 0; i < FIELD_CELLS; i += 8) {
         uint64_t eight;
-        std::memcpy(&eight, A_CELLS + i, sizeof eight);
+        std::memcpy(&eight, field_cells() + i, sizeof eight);
         FUZZ_CHECK((eight & ~UINT64_C(0x8080808080808080)) == 0);
     }
 

@@ -7,7 +7,7 @@
 #include "library/image_buffers.h"
 
 void squish_cells() {
-    const uint8_t* const cells = A_CELLS;
+    const uint8_t* const cells = field_cells();
     uint8_t* const plane = squish_b;
     for (uint16_t byte = 0; byte < PLANE_BYTES; ++byte) {
         const uint8_t* const eight = cells + byte * 8;
@@ -65,7 +65,7 @@ void decode_runs(uint16_t length) {
 
 void unsquish_cells() {
     const uint8_t* const plane = squish_b;
-    uint8_t* const cells = A_CELLS;
+    uint8_t* const cells = field_cells();
     for (uint16_t byte = 0; byte < PLANE_BYTES; ++byte) {
         const uint8_t bits = plane[byte];
         uint8_t* const eight = cells + byte * 8;

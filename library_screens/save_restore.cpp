@@ -66,7 +66,7 @@ uint16_t pack_field() {
 void show_stream(uint16_t length) {
     decode_runs(length);
     unsquish_cells();
-    std::memcpy(draw_target, A_CELLS, FIELD_CELLS);
+    std::memcpy(draw_target, field_cells(), FIELD_CELLS);
     rebuild_alive();
 }
 

@@ -220,6 +220,8 @@ void keep_zoom_away_from_cursor() {
 }
 
 void enter_edit_mode() {
+    // Edit mode reads and changes the cell bytes throughout.
+    field_cells();
     pen_state = PEN_UP;
     step_size = 5;
     cursor_x_limit = SCREEN_WIDTH;
@@ -254,8 +256,9 @@ void toggle_cell(int16_t x, int16_t y) {
     // generation step's neighbours do.
     const int32_t linear = y * SCREEN_WIDTH + x;
     const uint16_t offset = static_cast<uint16_t>((linear % FIELD_CELLS + FIELD_CELLS) % FIELD_CELLS);
-    A_CELLS[offset] ^= CELL_ALIVE;
-    draw_target[offset] = A_CELLS[offset];
+    uint8_t* const cells = field_cells();
+    cells[offset] ^= CELL_ALIVE;
+    draw_target[offset] = cells[offset];
     // A full list loses nothing: every caller rebuilds it afterwards.
     uint16_t* const alive = alive_list();
     if (live_cells < ALIVE_CAPACITY) alive[live_cells++] = offset;

@@ -61,7 +61,7 @@ void place_shape(uint32_t shape, int x, int y) {
 
 void clear_screen_and_cells() {
     std::memset(vga_frame_buffer(), 0, SCREEN_PIXELS);
-    std::memset(A_CELLS, 0, FIELD_CELLS);
+    std::memset(field_cells(), 0, FIELD_CELLS);
 }
 
 uint8_t next_idle_image = 0;

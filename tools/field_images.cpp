@@ -11,13 +11,14 @@ bool load_field(const PatternEntry& entry, Field& field) {
     if (!read_image(entry)) return false;
     decode_runs(entry.length);
     unsquish_cells();
-    field.assign(A_CELLS, A_CELLS + FIELD_CELLS);
+    field.assign(field_cells(), field_cells() + FIELD_CELLS);
     return true;
 }
 
 uint16_t pack_field(const Field& field) {
-    std::memset(A_CELLS, 0, FIELD_CELLS);
-    std::copy_n(field.begin(), std::min<size_t>(field.size(), FIELD_CELLS), A_CELLS);
+    uint8_t* const cells = field_cells();
+    std::memset(cells, 0, FIELD_CELLS);
+    std::copy_n(field.begin(), std::min<size_t>(field.size(), FIELD_CELLS), cells);
     squish_cells();
     return encode_runs();
 }

@@ -8,7 +8,8 @@
 #include "tools/tool_buffers.h"
 
 std::vector<uint8_t> pack_current_field() {
-    const Field field(A_CELLS, A_CELLS + FIELD_CELLS);
+    const uint8_t* const cells = field_cells();
+    const Field field(cells, cells + FIELD_CELLS);
     // Packed in buffers of its own: the program's stay as they were.
     LibraryBuffers buffers;
     const uint16_t length = pack_field(field);

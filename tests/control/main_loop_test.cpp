@@ -96,7 +96,7 @@ TEST_F(MainLoopTest, PausesAndStepsOneGenerationAtATime) {
     main_loop_pass();
     EXPECT_EQ(generation_count, 2u);
     EXPECT_EQ(paused, 1);
-    EXPECT_EQ(A_CELLS[99 * 320 + 101], CELL_ALIVE);  // the blinker turned once
+    EXPECT_EQ(field_cells()[99 * 320 + 101], CELL_ALIVE);  // the blinker turned once
     dispatch_command_key('p');
     main_loop_pass();
     EXPECT_EQ(generation_count, 3u);

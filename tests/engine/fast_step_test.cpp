@@ -25,6 +25,8 @@ protected:
     void SetUp() override {
         if (GetParam() == &AVX2_STEP_KERNELS && !avx2_step_kernels_usable())
             GTEST_SKIP() << "this processor has no AVX2";
+        if (GetParam() == &AVX512_STEP_KERNELS && !avx512_step_kernels_usable())
+            GTEST_SKIP() << "this processor has no AVX-512";
         EngineTest::SetUp();
         saved_kernels = step_kernels;
         step_kernels = GetParam();
@@ -83,10 +85,11 @@ void PrintTo(const StepKernels* kernels, std::ostream* os) { *os << kernels->nam
 
 namespace {
 
-// Off x86-64 the AVX2 set is the portable one again, which runs once.
+// Off x86-64 the AVX2 and AVX-512 sets are the portable one again, which runs once.
 std::vector<const StepKernels*> kernel_sets() {
     std::vector<const StepKernels*> sets{&PORTABLE_STEP_KERNELS};
     if (AVX2_STEP_KERNELS.next_state != PORTABLE_STEP_KERNELS.next_state) sets.push_back(&AVX2_STEP_KERNELS);
+    if (AVX512_STEP_KERNELS.next_state_drawn != nullptr) sets.push_back(&AVX512_STEP_KERNELS);
     return sets;
 }
 
@@ -284,10 +287,12 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
         case Edit::none:
             break;
         case Edit::toggle_and_rebuild:
+            field_cells();
             for (int i = 0; i < 30; ++i) cells[random() % FIELD_CELLS] ^= CELL_ALIVE;
             rebuild_alive();
             break;
         case Edit::append_and_rebuild: {
+            field_cells();
             for (int i = 0; i < 5; ++i) {
                 const uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
                 cells[offset] ^= CELL_ALIVE;
@@ -325,6 +330,7 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
             uint16_t* const list = alive_list();
             if (live_cells == 0) break;
             uint16_t* const last = std::max_element(list, list + live_cells);
+            field_cells();
             uint16_t offset = static_cast<uint16_t>(random() % FIELD_CELLS);
             while ((cells[offset] & CELL_ALIVE) != 0) offset = static_cast<uint16_t>((offset + 1) % FIELD_CELLS);
             cells[*last] ^= CELL_ALIVE;
@@ -335,6 +341,7 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
         }
     };
     auto seen = [this](bool with_list) {
+        field_cells();
         Seen now{cells, picture, births, deaths, live_cells, total_sites, {}};
         if (with_list) {
             now.listed.assign(A_ALIVE, A_ALIVE + live_cells);
@@ -409,6 +416,121 @@ TEST_P(FastStepTest, TheListAskedForAtAnyMomentIsTheStraightStepsList) {
                 EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [&](const Moment& m) {
                     return m.edit == static_cast<Edit>(kind) && m.read == read;
                 })) << "edit " << kind << (read ? " after a read" : " without a read");
+    }
+}
+
+TEST_P(FastStepTest, TheCellsAskedForAtAnyMomentAreTheStraightStepsCells) {
+    // A step writes only the picture; the cell bytes catch up when asked
+    // for, when rebuild_alive runs (a text screen's return asks nothing
+    // first) and before the plane is built afresh from a list changed
+    // behind the engine's back. Runs of steps go by with nobody asking.
+    const std::vector<int> starts[] = {random_square(85, 25, 150, 150, 4, 81),
+                                       random_square(290, 180, 60, 50, 5, 82)};
+    for (const std::vector<int>& start : starts) {
+        set_live(start);
+        const EngineSnapshot first = capture();
+        std::vector<std::vector<uint8_t>> expected_cells;
+        std::vector<std::vector<uint8_t>> expected_pictures;
+        for (int generation = 0; generation < 120; ++generation) {
+            straight_next_generation();
+            birth_colour = next_colour(birth_colour);
+            expected_cells.emplace_back(cells.begin(), cells.begin() + FIELD_CELLS);
+            expected_pictures.push_back(picture);
+        }
+        restore(first);
+        rebuild_alive();
+        std::mt19937 random(83);
+        int asked = 0, rebuilt = 0, shuffled = 0;
+        for (int generation = 0; generation < 120 && !HasFailure(); ++generation) {
+            SCOPED_TRACE("generation " + std::to_string(generation));
+            next_generation();
+            birth_colour = next_colour(birth_colour);
+            EXPECT_TRUE(picture == expected_pictures[generation]) << "pictures differ";
+            auto expect_cells = [&](const char* how) {
+                EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + FIELD_CELLS,
+                                       expected_cells[static_cast<size_t>(generation)].begin()))
+                    << "cells differ, " << how;
+            };
+            switch (random() % 8) {
+            case 0:
+                field_cells();
+                expect_cells("asked for");
+                ++asked;
+                break;
+            case 1:
+                rebuild_alive();
+                expect_cells("after rebuild_alive");
+                EXPECT_EQ(alive_set(), nonzero_cells());
+                ++rebuilt;
+                break;
+            case 2: {  // the list put in another order: the next step builds its plane afresh
+                uint16_t* const list = alive_list();
+                std::shuffle(list, list + live_cells, random);
+                ++shuffled;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        EXPECT_GT(asked, 0);
+        EXPECT_GT(rebuilt, 0);
+        EXPECT_GT(shuffled, 0);
+    }
+}
+
+TEST_P(FastStepTest, EverySetGivesThePortableSetsStepOnEdgesSeamsAndDensities) {
+    // The sets write a word's cells in different units (a word, half a
+    // word, a whole group of four strips), so the fields put changes at
+    // each edge of the ring, across the seams between the strips (rows 49
+    // and 50, 99 and 100, 149 and 150) and the ring's own seam at offset 0,
+    // and on dense and sparse fields. The pictures start as arbitrary
+    // colours, so a pixel written where no cell changed shows.
+    if (GetParam() == &PORTABLE_STEP_KERNELS) GTEST_SKIP() << "the portable set is what the others are compared with";
+    struct Field {
+        const char* name;
+        int x0, y0, w, h, one_in;
+    };
+    const Field fields[] = {
+        {"top rows", 0, 0, 320, 3, 2},
+        {"bottom rows", 0, 197, 320, 3, 2},
+        {"left columns", 0, 0, 3, 200, 2},
+        {"right columns", 317, 0, 3, 200, 2},
+        {"the seam at offset 0", -6, -3, 12, 6, 2},
+        {"across the first strip seam", 0, 47, 320, 6, 2},
+        {"across the second strip seam", 0, 97, 320, 6, 2},
+        {"across the third strip seam", 0, 147, 320, 6, 2},
+        {"dense", 0, 0, 320, 200, 2},
+        {"sparse", 0, 0, 320, 200, 60},
+    };
+    std::mt19937 random(71);
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        for (auto& pixel : picture) pixel = static_cast<uint8_t>(random() % 255 + 1);
+        set_live(random_square(field.x0, field.y0, field.w, field.h, field.one_in, static_cast<uint32_t>(random())));
+        birth_colour = 250;  // wraps past 0 during the run
+        const EngineSnapshot start = capture();
+        std::vector<EngineSnapshot> expected;
+        step_kernels = &PORTABLE_STEP_KERNELS;
+        for (int generation = 0; generation < 12; ++generation) {
+            next_generation();
+            birth_colour = next_colour(birth_colour);
+            expected.push_back(capture());
+        }
+        step_kernels = GetParam();
+        restore(start);
+        rebuild_alive();
+        for (int generation = 0; generation < 12 && !HasFailure(); ++generation) {
+            SCOPED_TRACE("generation " + std::to_string(generation));
+            next_generation();
+            birth_colour = next_colour(birth_colour);
+            const EngineSnapshot got = capture();
+            EXPECT_TRUE(got.cells == expected[generation].cells) << "cell bytes differ";
+            EXPECT_TRUE(got.picture == expected[generation].picture) << "pictures differ";
+            EXPECT_EQ(got.births, expected[generation].births);
+            EXPECT_EQ(got.deaths, expected[generation].deaths);
+            EXPECT_EQ(got.live_cells, expected[generation].live_cells);
+        }
     }
 }
 

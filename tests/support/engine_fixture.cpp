@@ -53,6 +53,7 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::set_live(const std::vector<int>& offsets) {
+    field_cells();  // whoever writes the cells asks for them first
     std::fill(cells.begin(), cells.begin() + FIELD_CELLS, CELL_DEAD);
     for (const int offset : offsets) cells[offset] = CELL_ALIVE;
     rebuild_alive();
@@ -66,6 +67,7 @@ std::vector<int> EngineTest::alive_set() const {
 }
 
 std::vector<int> EngineTest::nonzero_cells() const {
+    field_cells();
     std::vector<int> offsets;
     for (int offset = 0; offset < FIELD_CELLS; ++offset)
         if (cells[offset] != 0) offsets.push_back(offset);
@@ -74,6 +76,7 @@ std::vector<int> EngineTest::nonzero_cells() const {
 
 EngineSnapshot EngineTest::capture() const {
     alive_list();
+    field_cells();
     return EngineSnapshot{cells,       std::vector<uint16_t>(alive.begin(), alive.begin() + live_cells),
                           picture,     births,
                           deaths,      live_cells,
@@ -82,8 +85,9 @@ EngineSnapshot EngineTest::capture() const {
 }
 
 void EngineTest::restore(const EngineSnapshot& snapshot) {
-    // Whoever writes the list asks for it first.
+    // Whoever writes the list or the cells asks for them first.
     alive_list();
+    field_cells();
     cells = snapshot.cells;
     std::copy(snapshot.alive.begin(), snapshot.alive.end(), alive.begin());
     picture = snapshot.picture;
@@ -99,6 +103,7 @@ void EngineTest::restore(const EngineSnapshot& snapshot) {
 }
 
 void EngineTest::expect_invariants() const {
+    field_cells();
     int bad_bytes = 0;
     for (int offset = 0; offset < FIELD_CELLS; ++offset)
         if (cells[offset] != CELL_DEAD && cells[offset] != CELL_ALIVE) ++bad_bytes;
@@ -112,6 +117,7 @@ void EngineTest::expect_matches_reference(const EngineSnapshot& before) const {
     std::vector<uint8_t> reference_cells(before.cells.begin(), before.cells.begin() + FIELD_CELLS);
     std::vector<uint8_t> reference_picture = before.picture;
     const ReferenceCounts counts = reference_step(reference_cells, reference_picture, before.birth_colour);
+    field_cells();
     EXPECT_TRUE(std::equal(reference_cells.begin(), reference_cells.end(), cells.begin())) << "field differs";
     EXPECT_EQ(reference_picture, picture) << "picture differs";
     EXPECT_EQ(births, counts.births);

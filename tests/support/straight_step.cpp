@@ -73,6 +73,7 @@ void straight_next_generation() {
 }
 
 void straight_sparse_step() {
+    field_cells();  // it reads and changes the cells, so it asks for them
     const uint16_t old_live = live_cells;
     total_sites += old_live;
 
@@ -105,6 +106,7 @@ void straight_sparse_step() {
 }
 
 void straight_dense_step() {
+    field_cells();
     const uint16_t old_live = live_cells;
     total_sites += old_live;
 

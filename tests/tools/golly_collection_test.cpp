@@ -195,10 +195,11 @@ protected:
         set_live(offsets);
         for (int generation = 0; generation < GENERATIONS; ++generation) {
             next_generation();
+            const uint8_t* const field = field_cells();
             for (int i = 0; i < 320; ++i)
-                if (A_CELLS[i] != 0 || A_CELLS[199 * 320 + i] != 0) return false;
+                if (field[i] != 0 || field[199 * 320 + i] != 0) return false;
             for (int row = 0; row < 200; ++row)
-                if (A_CELLS[row * 320] != 0 || A_CELLS[row * 320 + 319] != 0) return false;
+                if (field[row * 320] != 0 || field[row * 320 + 319] != 0) return false;
         }
         result.clear();
         for (int offset : nonzero_cells()) result.emplace_back(offset % 320, offset / 320);

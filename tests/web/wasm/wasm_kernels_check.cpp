@@ -2,7 +2,7 @@
 // The web build's WebAssembly SIMD kernels against the portable ones, word
 // for word, on random soups over many generations: next_state (with random
 // runs of rows, as the step plans them), next_state_bare, flags_to_words,
-// draw_changes and pack_cells. Only the web build compiles this folder; it
+// draw_changes, unpack_cells and pack_cells. Only the web build compiles this folder; it
 // runs the check under Node (scripts/test-web), which prints the first
 // difference and fails on it.
 #include <cstdio>
@@ -109,13 +109,20 @@ void compare_generation(Plane& now, uint8_t colour, const std::string& what) {
     std::memcpy(cells_portable, cells_wasm, sizeof cells_wasm);
     std::memcpy(picture_portable, picture_wasm, sizeof picture_wasm);
     uint32_t counts_wasm[2] = {7, 9}, counts_portable[2] = {7, 9};
-    wasm.draw_changes(now.body(), next_portable.body(), &to_draw, cells_wasm, picture_wasm, colour,
-                      &counts_wasm[0], &counts_wasm[1]);
-    portable.draw_changes(now.body(), next_portable.body(), &to_draw, cells_portable, picture_portable, colour,
-                          &counts_portable[0], &counts_portable[1]);
-    expect_same(cells_wasm, cells_portable, sizeof cells_wasm, what + ": draw_changes' cells");
+    wasm.draw_changes(now.body(), next_portable.body(), &to_draw, picture_wasm, colour, &counts_wasm[0],
+                      &counts_wasm[1]);
+    portable.draw_changes(now.body(), next_portable.body(), &to_draw, picture_portable, colour, &counts_portable[0],
+                          &counts_portable[1]);
     expect_same(picture_wasm, picture_portable, sizeof picture_wasm, what + ": draw_changes' picture");
     expect_same(counts_wasm, counts_portable, sizeof counts_wasm, what + ": draw_changes' births and deaths");
+
+    // The cell bytes of the next state, over the random ones.
+    static uint8_t unpacked_wasm[FIELD_BYTES], unpacked_portable[FIELD_BYTES];
+    std::memcpy(unpacked_wasm, cells_wasm, sizeof cells_wasm);
+    std::memcpy(unpacked_portable, cells_wasm, sizeof cells_wasm);
+    wasm.unpack_cells(next_portable.body(), unpacked_wasm);
+    portable.unpack_cells(next_portable.body(), unpacked_portable);
+    expect_same(unpacked_wasm, unpacked_portable, sizeof unpacked_wasm, what + ": unpack_cells");
 
     // The packed cell bytes give the plane back (bit 7 of each byte).
     static Plane packed_wasm, packed_portable;

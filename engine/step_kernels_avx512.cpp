@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// The AVX2 set with the step's main loop replaced for processors that also
+// have AVX-512 (F, BW, VL and VPOPCNTDQ): the next state and the drawing of
+// the changed cells in one pass.
+//
+// With AVX2 each changed word costs two spreads of 64 bits into 64 bytes
+// (a shuffle, a mask and a compare per 32 bytes) before its bytes can be
+// blended, and that is most of the step. AVX-512 takes the 64 bits as a
+// mask register as they are: a word's births and deaths are one masked
+// store of 64 bytes, and no pixel is written where a cell did not change.
+// So the loop goes group by group, four words at once, without asking which
+// of them changed, and it runs inside the next state's loop, drawing each
+// group as soon as it is computed. The next state is computed as the AVX2
+// set computes it, and the bare next state (the benchmark's floor) is the
+// AVX2 set's own.
+//
+// As in the AVX2 file, every function here is compiled for its processor by
+// its own attribute and has internal linkage; nothing here runs unless
+// avx512_step_kernels_usable() said yes.
+#include "engine/step_kernels.h"
+
+#include <cstddef>
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define AVX512_CODE __attribute__((target("avx2,bmi,popcnt,avx512f,avx512bw,avx512vl,avx512vpopcntdq")))
+
+namespace {
+
+constexpr size_t STRIP_BYTES = GROUPS * WORD_BITS;  // cells of a strip
+
+// The pixels of the four words of a group (pointers to the group in each
+// plane and to its first word's cells in the picture): colour or 0 for
+// each cell that changed, and nothing written where none did.
+AVX512_CODE inline void draw_words(const uint64_t* now_group, const uint64_t* next_group, uint8_t* picture_group,
+                                   __m512i colours) {
+    // Word k of the group is word 250 k + j: its cells lie a strip apart.
+    for (size_t k = 0; k < STRIPS; ++k) {
+        const __mmask64 alive = _cvtu64_mask64(next_group[k]);
+        const __mmask64 moved = _kxor_mask64(alive, _cvtu64_mask64(now_group[k]));
+        _mm512_mask_storeu_epi8(picture_group + STRIP_BYTES * k, moved, _mm512_maskz_mov_epi8(alive, colours));
+    }
+}
+
+// The counts of four words each, summed into the counters.
+AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, uint32_t* births, uint32_t* deaths) {
+    alignas(32) uint64_t born_words[STRIPS], changed_words[STRIPS];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(born_words), born_total);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(changed_words), changed_total);
+    uint64_t born_sum = 0, changed_sum = 0;
+    for (int k = 0; k < STRIPS; ++k) {
+        born_sum += born_words[k];
+        changed_sum += changed_words[k];
+    }
+    *births += static_cast<uint32_t>(born_sum);
+    *deaths += static_cast<uint32_t>(changed_sum - born_sum);
+}
+
+// The next state is computed as in the AVX2 set (its comments say how),
+// and each group is drawn as soon as it is computed, while its words are
+// at hand: no flags, no list of changed words, no second pass.
+constexpr int UP_GROUPS = ROW_WORDS;
+
+alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
+alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
+uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
+uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
+
+AVX512_CODE inline __m256i load_group(const uint64_t* plane, int j) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(plane + STRIPS * j));
+}
+AVX512_CODE inline void store_group(uint64_t* plane, int j, __m256i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(plane + STRIPS * j), v);
+}
+
+AVX512_CODE inline void row_sums(__m256i before, __m256i self, __m256i behind, __m256i& ones, __m256i& twos) {
+    const __m256i left = _mm256_or_si256(_mm256_slli_epi64(self, 1), _mm256_srli_epi64(before, 63));
+    const __m256i right = _mm256_or_si256(_mm256_srli_epi64(self, 1), _mm256_slli_epi64(behind, 63));
+    const __m256i odd = _mm256_xor_si256(left, right);
+    ones = _mm256_xor_si256(odd, self);
+    twos = _mm256_or_si256(_mm256_and_si256(left, right), _mm256_and_si256(odd, self));
+}
+
+AVX512_CODE inline __m256i next_cells(__m256i a1, __m256i a2, __m256i b1, __m256i b2, __m256i c1, __m256i c2,
+                                      __m256i self) {
+    const __m256i ab = _mm256_xor_si256(a1, b1);
+    const __m256i ones = _mm256_xor_si256(ab, c1);
+    const __m256i carry = _mm256_or_si256(_mm256_and_si256(a1, b1), _mm256_and_si256(c1, ab));
+    const __m256i p = _mm256_xor_si256(a2, b2), q = _mm256_and_si256(a2, b2);
+    const __m256i r = _mm256_xor_si256(c2, carry), s = _mm256_and_si256(c2, carry);
+    const __m256i one_two = _mm256_andnot_si256(_mm256_or_si256(q, s), _mm256_xor_si256(p, r));
+    return _mm256_and_si256(one_two, _mm256_or_si256(ones, self));
+}
+
+AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                                      uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+    const __m512i colours = _mm512_set1_epi8(static_cast<char>(colour));
+    __m256i born_total = _mm256_setzero_si256();
+    __m256i changed_total = _mm256_setzero_si256();
+    uint64_t live_rows = 0;
+    for (int i = 0; i < run_count; ++i) {
+        const int first = runs[i].first;
+        const int last = runs[i].last;
+        for (int j = first - UP_GROUPS; j < first + UP_GROUPS; ++j) {
+            __m256i ones, twos;
+            row_sums(load_group(now, j - 1), load_group(now, j), load_group(now, j + 1), ones, twos);
+            store_group(triple_ones, j, ones);
+            store_group(triple_twos, j, twos);
+        }
+        __m256i before = load_group(now, first + UP_GROUPS - 1);
+        __m256i self = load_group(now, first + UP_GROUPS);
+        __m256i row_cells = _mm256_setzero_si256();
+        int row = first / ROW_WORDS;
+        int row_groups_left = ROW_WORDS;
+        for (int j = first; j < last; ++j) {
+            const __m256i behind = load_group(now, j + UP_GROUPS + 1);
+            __m256i c1, c2;
+            row_sums(before, self, behind, c1, c2);
+            store_group(triple_ones, j + UP_GROUPS, c1);
+            store_group(triple_twos, j + UP_GROUPS, c2);
+            before = self;
+            self = behind;
+            const __m256i cell = load_group(now, j);
+            const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
+            const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
+            const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS), load_group(triple_twos, j - UP_GROUPS),
+                                         b1, b2, c1, c2, cell);
+            store_group(next, j, n);
+
+            // Most groups of a crowded field change and most of a sparse
+            // one do not, so this test is mostly guessed right.
+            const __m256i changed = _mm256_xor_si256(n, cell);
+            if (_mm256_testz_si256(changed, changed) == 0) {
+                born_total = _mm256_add_epi64(born_total, _mm256_popcnt_epi64(_mm256_and_si256(changed, n)));
+                changed_total = _mm256_add_epi64(changed_total, _mm256_popcnt_epi64(changed));
+                draw_words(now + STRIPS * j, next + STRIPS * j, picture + WORD_BITS * static_cast<size_t>(j), colours);
+            }
+
+            row_cells = _mm256_or_si256(row_cells, n);
+            if (--row_groups_left == 0) {
+                live_rows |= uint64_t{_mm256_testz_si256(row_cells, row_cells) == 0} << row;
+                row_cells = _mm256_setzero_si256();
+                ++row;
+                row_groups_left = ROW_WORDS;
+            }
+        }
+    }
+    add_counts(born_total, changed_total, births, deaths);
+    return live_rows;
+}
+
+}  // namespace
+
+// AVX2_STEP_KERNELS is constant-initialized, so its entries are there
+// before this table is made.
+const StepKernels AVX512_STEP_KERNELS = {
+    "avx512",
+    AVX2_STEP_KERNELS.next_state,
+    AVX2_STEP_KERNELS.next_state_bare,
+    AVX2_STEP_KERNELS.flags_to_words,
+    AVX2_STEP_KERNELS.draw_changes,
+    AVX2_STEP_KERNELS.list_cells,
+    AVX2_STEP_KERNELS.pack_cells,
+    AVX2_STEP_KERNELS.unpack_cells,
+    next_state_drawn,
+};
+
+#else
+
+// Not an x86-64 processor: avx512_step_kernels_usable() is always false.
+const StepKernels AVX512_STEP_KERNELS = PORTABLE_STEP_KERNELS;
+
+#endif
