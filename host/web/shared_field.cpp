@@ -18,5 +18,6 @@ std::vector<uint8_t> pack_current_field() {
 
 std::string current_field_rle() {
     // The field on the screen has no name of the library's.
-    return field_to_rle(Field(A_CELLS, A_CELLS + FIELD_CELLS), "");
+    const uint8_t* const cells = field_cells();
+    return field_to_rle(Field(cells, cells + FIELD_CELLS), "");
 }
