@@ -174,6 +174,9 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
                 const int offset = (GROUPS * k + j) * WORD_BITS;
                 // The pixels change only where a cell did.
                 for (int q = 0; q < 4; ++q) {
+                    // A quarter with no changed cell keeps its pixels; the
+                    // spread of its bits costs more than the test.
+                    if (((changed >> (16 * q)) & 0xFFFF) == 0) continue;
                     const v128_t alive = bytes_of_bits(n_bits, quarters[q]);
                     const v128_t touched = bytes_of_bits(changed_bits, quarters[q]);
                     uint8_t* const pixels = picture + offset + 16 * q;

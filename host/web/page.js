@@ -42,7 +42,11 @@ const ostrelPage = (() => {
   let ACTION_FULLSCREEN = -1, ACTION_SCREENSHOT = -1, ACTION_CAPTURE = -1;
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', {alpha: false});
+  // Opaque, and desynchronized: the browser may hand the canvas to the
+  // screen without the full compositing pass of the page, which is most of
+  // what a running field costs (bench/page_cost.py: a quarter to a half
+  // less CPU at the default speed). The picture is the same.
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   let image = null;
   let halted = false;
   let storeQueue = Promise.resolve();
