@@ -289,6 +289,7 @@ const ostrelPage = (() => {
   }
 
   function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link holds characters of no link');
     const plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
     return Uint8Array.from(plain, character => character.charCodeAt(0));
   }
@@ -869,7 +870,7 @@ const ostrelPage = (() => {
   return {request, nextRequest, requestDone, yieldOnce, sleepUntilInput, resumeWhenRunning, showFrame, showSpeed, showFigures,
           showMessage, openLibrary, storeLibrary, lockLibrary, unlockLibrary, sharedField, writePng, captureStarted,
           captureEnded, wire, optionsFromAddress, run, ended, print, loadingStatus, loadingProgress, loading, loaded,
-          noWebAssembly, aborted};
+          noWebAssembly, aborted, base64url, fromBase64url, inflateBounded};
 })();
 
 const ostrel = {

@@ -24,42 +24,12 @@ const ostrelRun = (() => {
   // The links the program makes stay within this (ostrl115-headless --link says why).
   const LONGEST_RUN_LINK = 32000;
 
-  function base64url(bytes) {
-    let text = '';
-    for (const byte of bytes) text += String.fromCharCode(byte);
-    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-
-  function fromBase64url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link holds characters of no link');
-    const plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-    return Uint8Array.from(plain, character => character.charCodeAt(0));
-  }
+  // Links are made and read as the page's field links are.
+  const {base64url, fromBase64url, inflateBounded} = ostrelPage;
 
   async function deflate(bytes) {
     const response = new Response(new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate')));
     return new Uint8Array(await response.arrayBuffer());
-  }
-
-  // The zlib format's checksum tells a damaged link from a sound one.
-  async function inflateBounded(bytes, limit) {
-    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
-    const chunks = [];
-    let length = 0;
-    for (;;) {
-      const {done, value} = await reader.read();
-      if (done) break;
-      length += value.length;
-      if (length > limit) {
-        reader.cancel().catch(() => {});
-        throw new Error('it is longer than any recording a link carries');
-      }
-      chunks.push(value);
-    }
-    const whole = new Uint8Array(length);
-    let at = 0;
-    for (const chunk of chunks) { whole.set(chunk, at); at += chunk.length; }
-    return whole;
   }
 
   function say(text) { ostrelPage.showMessage(text); }
@@ -69,6 +39,7 @@ const ostrelRun = (() => {
     if (!match) return null;
     try {
       if (match[1].length > RUN_LINK_LIMIT) throw new Error('the link is too long');
+      // The zlib format's checksum tells a damaged link from a sound one.
       return await inflateBounded(fromBase64url(match[1]), RECORDING_LIMIT);
     } catch (error) {
       say('The run in this link could not be read (it is damaged, or cut short); the program starts as usual.');
