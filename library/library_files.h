@@ -104,6 +104,9 @@ bool append_image(const char* name, uint16_t length);
 // same bytes a delete and then an append would give), in one change, so
 // either both happen or neither.
 bool replace_image(uint8_t index, const char* name, uint16_t length);
+// The 20-byte index record at `in` (name, unused byte, offset and length,
+// little-endian), as the table and `ostrl115-lib repair` read it.
+PatternEntry get_record(const uint8_t* in);
 // Reads the entry's stream into image_buffer, as the entry says, without
 // looking at the index. Fails, with image_buffer's contents unspecified, when
 // the stream cannot be read whole.

@@ -290,8 +290,6 @@ bool may_read(const LibraryLock& lock) {
 
 }  // namespace
 
-namespace library_state {
-
 PatternEntry get_record(const uint8_t* in) {
     PatternEntry entry;
     std::memcpy(entry.name, in, NAME_BYTES);
@@ -301,6 +299,8 @@ PatternEntry get_record(const uint8_t* in) {
     entry.length = static_cast<uint16_t>(in[18] | in[19] << 8);
     return entry;
 }
+
+namespace library_state {
 
 // The index file of these records into index_bytes; returns its size.
 uint32_t encode_index(const PatternEntry* records, int count) {

@@ -52,7 +52,6 @@ bool find_chosen(const PatternEntry& chosen, uint8_t* index);
 bool check_index(uint8_t index);
 
 // library_index.cpp
-PatternEntry get_record(const uint8_t* in);
 uint32_t encode_index(const PatternEntry* records, int count);
 bool is_sound(const PatternEntry& entry, uint64_t data_size);
 bool reload_for_change();

@@ -34,16 +34,6 @@ constexpr uint32_t RECORD_BYTES = 20;
 constexpr const char* KEPT_SUFFIX = ".before-repair";
 constexpr const char* PARTIAL_SUFFIX = ".partial";
 
-PatternEntry record_at(const uint8_t* bytes) {
-    PatternEntry entry;
-    std::memcpy(entry.name, bytes, NAME_BYTES);
-    entry.unused = bytes[13];
-    entry.offset = 0;
-    for (int i = 0; i < 4; ++i) entry.offset |= static_cast<uint32_t>(bytes[14 + i]) << (8 * i);
-    entry.length = static_cast<uint16_t>(bytes[18] | bytes[19] << 8);
-    return entry;
-}
-
 std::string reason(int error) {
     if (error == FILE_NOT_REGULAR) return "not a regular file";
     if (error == FILE_LINK_TO_NOTHING) return "a link to nothing";
@@ -215,7 +205,7 @@ int repair_command(const fs::path& library, std::ostream& out, std::ostream& err
     std::vector<std::vector<uint8_t>> remade;
     int left_out = 0;
     for (size_t i = 0; i < present; ++i) {
-        PatternEntry entry = record_at(index.data() + COUNT_BYTES + RECORD_BYTES * i);
+        PatternEntry entry = get_record(index.data() + COUNT_BYTES + RECORD_BYTES * i);
         bool read_failed = false;
         Judged judged = judge(entry, data_fd, check.data_bytes, &read_failed);
         if (read_failed) return fail(err, "OSTRL.DAT: " + reason(errno) + "; nothing was changed");
