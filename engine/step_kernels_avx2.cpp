@@ -15,6 +15,8 @@
 
 #include <immintrin.h>
 
+#include "engine/group_sums_avx2.h"
+
 #define AVX2_CODE __attribute__((target("avx2,bmi,popcnt")))
 
 namespace {
@@ -31,42 +33,10 @@ alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
 uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
 uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
 
-AVX2_CODE inline __m256i load_group(const uint64_t* plane, int j) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(plane + STRIPS * j));
-}
-AVX2_CODE inline void store_group(uint64_t* plane, int j, __m256i v) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(plane + STRIPS * j), v);
-}
-
 // Bit k set for each word k of the group that is not zero.
 AVX2_CODE inline uint32_t nonzero_words(__m256i v) {
     const __m256i zero = _mm256_cmpeq_epi64(v, _mm256_setzero_si256());
     return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(zero))) ^ 0xFu;
-}
-
-// The row sums of a group with its left and right neighbour cells, shifted
-// in from the groups before and behind it.
-AVX2_CODE inline void row_sums(__m256i before, __m256i self, __m256i behind, __m256i& ones, __m256i& twos) {
-    const __m256i left = _mm256_or_si256(_mm256_slli_epi64(self, 1), _mm256_srli_epi64(before, 63));
-    const __m256i right = _mm256_or_si256(_mm256_srli_epi64(self, 1), _mm256_slli_epi64(behind, 63));
-    const __m256i odd = _mm256_xor_si256(left, right);
-    ones = _mm256_xor_si256(odd, self);
-    twos = _mm256_or_si256(_mm256_and_si256(left, right), _mm256_and_si256(odd, self));
-}
-
-// The Life rule for a group from the row sums above (a) and below (c), the
-// sums of its own row without the cell itself (b) and the cell itself. Only
-// the ones bit of the neighbour count and whether its twos count is exactly
-// one (a count of 2 or 3) matter, so the adder stops there.
-AVX2_CODE inline __m256i next_cells(__m256i a1, __m256i a2, __m256i b1, __m256i b2, __m256i c1, __m256i c2,
-                                    __m256i self) {
-    const __m256i ab = _mm256_xor_si256(a1, b1);
-    const __m256i ones = _mm256_xor_si256(ab, c1);
-    const __m256i carry = _mm256_or_si256(_mm256_and_si256(a1, b1), _mm256_and_si256(c1, ab));
-    const __m256i p = _mm256_xor_si256(a2, b2), q = _mm256_and_si256(a2, b2);
-    const __m256i r = _mm256_xor_si256(c2, carry), s = _mm256_and_si256(c2, carry);
-    const __m256i one_two = _mm256_andnot_si256(_mm256_or_si256(q, s), _mm256_xor_si256(p, r));
-    return _mm256_and_si256(one_two, _mm256_or_si256(ones, self));
 }
 
 template <bool WITH_FLAGS>

@@ -25,6 +25,8 @@
 
 #include <immintrin.h>
 
+#include "engine/group_sums_avx2.h"
+
 #define AVX512_CODE __attribute__((target("avx2,bmi,popcnt,avx512f,avx512bw,avx512vl,avx512vpopcntdq")))
 
 namespace {
@@ -58,7 +60,8 @@ AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, ui
     *deaths += static_cast<uint32_t>(changed_sum - born_sum);
 }
 
-// The next state is computed as in the AVX2 set (its comments say how),
+// The next state is computed with the AVX2 set's group arithmetic
+// (engine/group_sums_avx2.h) and its order of loads and stores,
 // and each group is drawn as soon as it is computed, while its words are
 // at hand: no flags, no list of changed words, no second pass.
 constexpr int UP_GROUPS = ROW_WORDS;
@@ -67,32 +70,6 @@ alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
 alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
 uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
 uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
-
-AVX512_CODE inline __m256i load_group(const uint64_t* plane, int j) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(plane + STRIPS * j));
-}
-AVX512_CODE inline void store_group(uint64_t* plane, int j, __m256i v) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(plane + STRIPS * j), v);
-}
-
-AVX512_CODE inline void row_sums(__m256i before, __m256i self, __m256i behind, __m256i& ones, __m256i& twos) {
-    const __m256i left = _mm256_or_si256(_mm256_slli_epi64(self, 1), _mm256_srli_epi64(before, 63));
-    const __m256i right = _mm256_or_si256(_mm256_srli_epi64(self, 1), _mm256_slli_epi64(behind, 63));
-    const __m256i odd = _mm256_xor_si256(left, right);
-    ones = _mm256_xor_si256(odd, self);
-    twos = _mm256_or_si256(_mm256_and_si256(left, right), _mm256_and_si256(odd, self));
-}
-
-AVX512_CODE inline __m256i next_cells(__m256i a1, __m256i a2, __m256i b1, __m256i b2, __m256i c1, __m256i c2,
-                                      __m256i self) {
-    const __m256i ab = _mm256_xor_si256(a1, b1);
-    const __m256i ones = _mm256_xor_si256(ab, c1);
-    const __m256i carry = _mm256_or_si256(_mm256_and_si256(a1, b1), _mm256_and_si256(c1, ab));
-    const __m256i p = _mm256_xor_si256(a2, b2), q = _mm256_and_si256(a2, b2);
-    const __m256i r = _mm256_xor_si256(c2, carry), s = _mm256_and_si256(c2, carry);
-    const __m256i one_two = _mm256_andnot_si256(_mm256_or_si256(q, s), _mm256_xor_si256(p, r));
-    return _mm256_and_si256(one_two, _mm256_or_si256(ones, self));
-}
 
 AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
                                       uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
