@@ -11,8 +11,8 @@
 // So the loop goes group by group, four words at once, without asking which
 // of them changed, and it runs inside the next state's loop, drawing each
 // group as soon as it is computed. The next state is computed as the AVX2
-// set computes it, and the bare next state (the benchmark's floor) is the
-// AVX2 set's own.
+// set computes it, in the same loop as the bare next state (the
+// benchmark's floor), so that the two differ only by the drawing.
 //
 // As in the AVX2 file, every function here is compiled for its processor by
 // its own attribute and has internal linkage; nothing here runs unless
@@ -61,9 +61,12 @@ AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, ui
 }
 
 // The next state is computed with the AVX2 set's group arithmetic
-// (engine/group_sums_avx2.h) and its order of loads and stores,
-// and each group is drawn as soon as it is computed, while its words are
-// at hand: no flags, no list of changed words, no second pass.
+// (engine/group_sums_avx2.h) and its order of loads and stores, here
+// compiled for AVX-512, whose three-input logic instructions join many of
+// its pairs of operations into one. With DRAW each group is drawn as soon as it is computed,
+// while its words are at hand: no flags, no list of changed words, no
+// second pass. Without, it is the bare next state, the benchmark's floor:
+// the same arithmetic in the same loop, writing nothing else.
 constexpr int UP_GROUPS = ROW_WORDS;
 
 alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
@@ -71,8 +74,9 @@ alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
 uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
 uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
 
-AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
-                                      uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+template <bool DRAW>
+AVX512_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                                     uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
     const __m512i colours = _mm512_set1_epi8(static_cast<char>(colour));
     __m256i born_total = _mm256_setzero_si256();
     __m256i changed_total = _mm256_setzero_si256();
@@ -88,44 +92,54 @@ AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const
         }
         __m256i before = load_group(now, first + UP_GROUPS - 1);
         __m256i self = load_group(now, first + UP_GROUPS);
-        __m256i row_cells = _mm256_setzero_si256();
-        int row = first / ROW_WORDS;
-        int row_groups_left = ROW_WORDS;
-        for (int j = first; j < last; ++j) {
-            const __m256i behind = load_group(now, j + UP_GROUPS + 1);
-            __m256i c1, c2;
-            row_sums(before, self, behind, c1, c2);
-            store_group(triple_ones, j + UP_GROUPS, c1);
-            store_group(triple_twos, j + UP_GROUPS, c2);
-            before = self;
-            self = behind;
-            const __m256i cell = load_group(now, j);
-            const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
-            const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
-            const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS), load_group(triple_twos, j - UP_GROUPS),
-                                         b1, b2, c1, c2, cell);
-            store_group(next, j, n);
-
-            // Most groups of a crowded field change and most of a sparse
-            // one do not, so this test is mostly guessed right.
-            const __m256i changed = _mm256_xor_si256(n, cell);
-            if (_mm256_testz_si256(changed, changed) == 0) {
-                born_total = _mm256_add_epi64(born_total, _mm256_popcnt_epi64(_mm256_and_si256(changed, n)));
-                changed_total = _mm256_add_epi64(changed_total, _mm256_popcnt_epi64(changed));
-                draw_words(now + STRIPS * j, next + STRIPS * j, picture + WORD_BITS * static_cast<size_t>(j), colours);
+        // A row of the strips at a time, its five groups written out, so
+        // that the loop's counting and the row's test come once a row.
+        for (int row = first / ROW_WORDS; row < last / ROW_WORDS; ++row) {
+            __m256i row_cells = _mm256_setzero_si256();
+#pragma GCC unroll 5
+            for (int g = 0; g < ROW_WORDS; ++g) {
+                const int j = ROW_WORDS * row + g;
+                const __m256i behind = load_group(now, j + UP_GROUPS + 1);
+                __m256i c1, c2;
+                row_sums(before, self, behind, c1, c2);
+                store_group(triple_ones, j + UP_GROUPS, c1);
+                store_group(triple_twos, j + UP_GROUPS, c2);
+                before = self;
+                self = behind;
+                const __m256i cell = load_group(now, j);
+                const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
+                const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
+                const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS),
+                                             load_group(triple_twos, j - UP_GROUPS), b1, b2, c1, c2, cell);
+                store_group(next, j, n);
+                if constexpr (DRAW) {
+                    // Most groups of a crowded field change and most of a
+                    // sparse one do not, so this test is mostly guessed right.
+                    const __m256i changed = _mm256_xor_si256(n, cell);
+                    if (_mm256_testz_si256(changed, changed) == 0) {
+                        born_total = _mm256_add_epi64(born_total, _mm256_popcnt_epi64(_mm256_and_si256(changed, n)));
+                        changed_total = _mm256_add_epi64(changed_total, _mm256_popcnt_epi64(changed));
+                        draw_words(now + STRIPS * j, next + STRIPS * j, picture + WORD_BITS * static_cast<size_t>(j),
+                                   colours);
+                    }
+                    row_cells = _mm256_or_si256(row_cells, n);
+                }
             }
-
-            row_cells = _mm256_or_si256(row_cells, n);
-            if (--row_groups_left == 0) {
-                live_rows |= uint64_t{_mm256_testz_si256(row_cells, row_cells) == 0} << row;
-                row_cells = _mm256_setzero_si256();
-                ++row;
-                row_groups_left = ROW_WORDS;
-            }
+            if constexpr (DRAW) live_rows |= uint64_t{_mm256_testz_si256(row_cells, row_cells) == 0} << row;
         }
     }
-    add_counts(born_total, changed_total, births, deaths);
+    if constexpr (DRAW) add_counts(born_total, changed_total, births, deaths);
     return live_rows;
+}
+
+AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
+                                      uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
+    return next_state_runs<true>(now, next, runs, run_count, picture, colour, births, deaths);
+}
+
+AVX512_CODE void next_state_bare(const uint64_t* now, uint64_t* next) {
+    const GroupRun ring = {0, GROUPS};
+    next_state_runs<false>(now, next, &ring, 1, nullptr, 0, nullptr, nullptr);
 }
 
 }  // namespace
@@ -135,7 +149,7 @@ AVX512_CODE uint64_t next_state_drawn(const uint64_t* now, uint64_t* next, const
 const StepKernels AVX512_STEP_KERNELS = {
     "avx512",
     AVX2_STEP_KERNELS.next_state,
-    AVX2_STEP_KERNELS.next_state_bare,
+    next_state_bare,
     AVX2_STEP_KERNELS.flags_to_words,
     AVX2_STEP_KERNELS.draw_changes,
     AVX2_STEP_KERNELS.list_cells,
