@@ -8,10 +8,13 @@
 // rows above and below (left + self + right) and of the cell's own row
 // (left + right), but walks the groups down the columns of the strips, so
 // that each row's sums are computed once and kept in registers until they
-// have served as the row below, the own row and the row above.
+// have served as the row below, the own row and the row above; the flags
+// follow in a pass of their own.
 //
-// The set has no next_state_drawn: drawing each half-group inside that walk
-// measured slower under V8 than the separate draw over the changed words.
+// The set has no next_state_drawn: drawing each half-group inside the walk,
+// or inside the flags' pass, measured slower in Chromium than the separate
+// draw over the changed words, whose walk over the word set takes no
+// branch that is guessed wrong often.
 #include "engine/step_kernels.h"
 
 #if defined(__wasm_simd128__)
@@ -60,64 +63,12 @@ inline v128_t next_cells(v128_t a1, v128_t a2, v128_t b1, v128_t b2, v128_t c1, 
     return wasm_v128_and(one_two, wasm_v128_or(ones, self));
 }
 
-// Where draw_changes draws, and its counts.
-struct Drawing {
-    uint8_t* picture;
-    v128_t colours;
-    uint32_t born;
-    uint32_t changed;
-};
-
-// Bit k set for each word k of the half that is not zero.
-inline uint32_t nonzero_words(v128_t v) {
-    return (wasm_i64x2_bitmask(wasm_i64x2_eq(v, wasm_i64x2_splat(0)))) ^ 3u;
-}
-
-// The 16 bits of quarter Q of a word (in both lanes of `bits`) as 16 bytes
-// of 0xFF (bit set) or 0x00: each byte picks the byte of its bit, then
-// tests its own bit.
-template <int Q>
-inline v128_t bytes_of_quarter(v128_t bits) {
-    const v128_t bit_of_byte = wasm_i64x2_splat(static_cast<int64_t>(0x8040201008040201u));
-    const v128_t picked = wasm_i8x16_shuffle(bits, bits, 2 * Q, 2 * Q, 2 * Q, 2 * Q, 2 * Q, 2 * Q, 2 * Q, 2 * Q,
-                                             2 * Q + 1, 2 * Q + 1, 2 * Q + 1, 2 * Q + 1, 2 * Q + 1, 2 * Q + 1,
-                                             2 * Q + 1, 2 * Q + 1);
-    return wasm_i8x16_eq(wasm_v128_and(picked, bit_of_byte), bit_of_byte);
-}
-
-// The pixels of quarter Q of a changed word, unless no cell of it changed:
-// the spread of its bits costs more than the test.
-template <int Q>
-inline void draw_quarter(v128_t n_bits, v128_t changed_bits, uint64_t changed, uint8_t* pixels, v128_t colours) {
-    if (((changed >> (16 * Q)) & 0xFFFF) == 0) return;
-    const v128_t alive = bytes_of_quarter<Q>(n_bits);
-    const v128_t touched = bytes_of_quarter<Q>(changed_bits);
-    uint8_t* const quarter = pixels + 16 * Q;
-    wasm_v128_store(quarter, wasm_v128_bitselect(wasm_v128_and(alive, colours), wasm_v128_load(quarter), touched));
-}
-
-// The pixels of one changed word (its cells from `offset`): colour for its
-// births, 0 for its deaths, the others kept.
-inline void draw_word(uint64_t n, uint64_t changed, int offset, Drawing& drawing) {
-    drawing.born += static_cast<uint32_t>(__builtin_popcountll(changed & n));
-    drawing.changed += static_cast<uint32_t>(__builtin_popcountll(changed));
-    const v128_t n_bits = wasm_i64x2_splat(static_cast<int64_t>(n));
-    const v128_t changed_bits = wasm_i64x2_splat(static_cast<int64_t>(changed));
-    uint8_t* const pixels = drawing.picture + offset;
-    draw_quarter<0>(n_bits, changed_bits, changed, pixels, drawing.colours);
-    draw_quarter<1>(n_bits, changed_bits, changed, pixels, drawing.colours);
-    draw_quarter<2>(n_bits, changed_bits, changed, pixels, drawing.colours);
-    draw_quarter<3>(n_bits, changed_bits, changed, pixels, drawing.colours);
-}
-
-// The runs are walked column by column (group j, j + 5, j + 10, ... of a
-// run), one half of the groups at a time: the sums of the row above and of
-// the group's own row are those of the two groups before in the walk, so
-// they stay in registers, and a half costs three loads of the present
-// plane and one store.
-template <bool WITH_FLAGS>
-uint64_t walk_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags) {
-    uint64_t live_rows = 0;
+// The next state of the runs, walked column by column (group j, j + 5,
+// j + 10, ... of a run), one half of the groups at a time: the sums of the
+// row above and of the group's own row are those of the two groups before
+// in the walk, so they stay in registers, and a half costs three loads of
+// the present plane and one store.
+void walk_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count) {
     for (int i = 0; i < run_count; ++i) {
         const int first_row = runs[i].first / ROW_WORDS;
         const int last_row = runs[i].last / ROW_WORDS;
@@ -128,35 +79,49 @@ uint64_t walk_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, in
                                          load_half(now, first - UP_GROUPS + 1, h));
                 v128_t cell = load_half(now, first, h);
                 RowSums own = row_sums(load_half(now, first - 1, h), cell, load_half(now, first + 1, h));
-                int j = first;
-                for (int row = first_row; row < last_row; ++row, j += UP_GROUPS) {
+                for (int j = first; j < ROW_WORDS * last_row; j += UP_GROUPS) {
                     const v128_t below_cell = load_half(now, j + UP_GROUPS, h);
                     const RowSums below = row_sums(load_half(now, j + UP_GROUPS - 1, h), below_cell,
                                                    load_half(now, j + UP_GROUPS + 1, h));
                     const v128_t n = next_cells(above.ones, above.twos, own.pair_ones, own.pair_twos, below.ones,
                                                 below.twos, cell);
                     store_half(next, j, h, n);
-                    if constexpr (WITH_FLAGS) {
-                        live_rows |= uint64_t{wasm_v128_any_true(n)} << row;
-                        const uint32_t changed = nonzero_words(wasm_v128_xor(n, cell)) << (HALF_WORDS * h);
-                        group_flags[j] = static_cast<uint8_t>(h == 0 ? changed : group_flags[j] | changed);
-                    }
                     above = own;
                     own = below;
                     cell = below_cell;
                 }
             }
     }
-    return live_rows;
+}
+
+// Bit k set for each word k of a group (its halves) that is zero.
+inline uint32_t zero_words(v128_t half0, v128_t half1) {
+    const v128_t zero = wasm_i64x2_splat(0);
+    return wasm_i32x4_bitmask(wasm_i32x4_shuffle(wasm_i64x2_eq(half0, zero), wasm_i64x2_eq(half1, zero), 0, 2, 4, 6));
 }
 
 uint64_t next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count, uint8_t* group_flags) {
-    return walk_runs<true>(now, next, runs, run_count, group_flags);
+    walk_runs(now, next, runs, run_count);
+    // The flags and the live rows in a pass of their own, row by row: in
+    // the walk they cost more, as it has no registers to spare.
+    uint64_t live_rows = 0;
+    for (int i = 0; i < run_count; ++i)
+        for (int row = runs[i].first / ROW_WORDS; row < runs[i].last / ROW_WORDS; ++row) {
+            v128_t cells = wasm_i64x2_splat(0);
+            for (int j = ROW_WORDS * row; j < ROW_WORDS * (row + 1); ++j) {
+                const v128_t n0 = load_half(next, j, 0), n1 = load_half(next, j, 1);
+                cells = wasm_v128_or(cells, wasm_v128_or(n0, n1));
+                group_flags[j] = static_cast<uint8_t>(
+                    zero_words(wasm_v128_xor(n0, load_half(now, j, 0)), wasm_v128_xor(n1, load_half(now, j, 1))) ^ 15u);
+            }
+            live_rows |= uint64_t{wasm_v128_any_true(cells)} << row;
+        }
+    return live_rows;
 }
 
 void next_state_bare(const uint64_t* now, uint64_t* next) {
     const GroupRun ring = {0, GROUPS};
-    walk_runs<false>(now, next, &ring, 1, nullptr);
+    walk_runs(now, next, &ring, 1);
 }
 
 // Bit k of 256 flag bytes, 16 at a time: shifted to the top of each byte,
@@ -173,19 +138,50 @@ void flags_to_words(const uint8_t* flags, WordSet* words) {
     }
 }
 
+// The 16 bits of `bits` (a word in both lanes) that `quarter` selects, as
+// 16 bytes of 0xFF (bit set) or 0x00: each byte picks the byte of its bit,
+// then tests its own bit.
+inline v128_t bytes_of_bits(v128_t bits, v128_t quarter) {
+    const v128_t bit_of_byte = wasm_i64x2_splat(static_cast<int64_t>(0x8040201008040201u));
+    return wasm_i8x16_eq(wasm_v128_and(wasm_i8x16_swizzle(bits, quarter), bit_of_byte), bit_of_byte);
+}
+
 void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
                   uint8_t colour, uint32_t* births, uint32_t* deaths) {
-    Drawing drawing = {picture, wasm_i8x16_splat(static_cast<int8_t>(colour)), 0, 0};
+    const v128_t colours = wasm_i8x16_splat(static_cast<int8_t>(colour));
+    v128_t quarters[4];
+    for (int q = 0; q < 4; ++q) {
+        const int8_t a = static_cast<int8_t>(2 * q), b = static_cast<int8_t>(2 * q + 1);
+        quarters[q] = wasm_i8x16_make(a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b);
+    }
+    uint32_t born_total = 0;
+    uint32_t changed_total = 0;
     for (int k = 0; k < STRIPS; ++k)
         for (int part = 0; part < 4; ++part)
             for (uint64_t words = changed_words->strips[k][part]; words != 0; words &= words - 1) {
                 const int j = part * WORD_BITS + __builtin_ctzll(words);
                 const int s = STRIPS * j + k;
-                const uint64_t changed = next[s] ^ now[s];
-                if (changed != 0) draw_word(next[s], changed, (GROUPS * k + j) * WORD_BITS, drawing);
+                const uint64_t n = next[s];
+                const uint64_t changed = n ^ now[s];
+                born_total += static_cast<uint32_t>(__builtin_popcountll(changed & n));
+                changed_total += static_cast<uint32_t>(__builtin_popcountll(changed));
+                const v128_t n_bits = wasm_i64x2_splat(static_cast<int64_t>(n));
+                const v128_t changed_bits = wasm_i64x2_splat(static_cast<int64_t>(changed));
+                const int offset = (GROUPS * k + j) * WORD_BITS;
+                // The pixels change only where a cell did.
+                for (int q = 0; q < 4; ++q) {
+                    // A quarter with no changed cell keeps its pixels; the
+                    // spread of its bits costs more than the test.
+                    if (((changed >> (16 * q)) & 0xFFFF) == 0) continue;
+                    const v128_t alive = bytes_of_bits(n_bits, quarters[q]);
+                    const v128_t touched = bytes_of_bits(changed_bits, quarters[q]);
+                    uint8_t* const pixels = picture + offset + 16 * q;
+                    wasm_v128_store(pixels, wasm_v128_bitselect(wasm_v128_and(alive, colours), wasm_v128_load(pixels),
+                                                                touched));
+                }
             }
-    *births += drawing.born;
-    *deaths += drawing.changed - drawing.born;
+    *births += born_total;
+    *deaths += changed_total - born_total;
 }
 
 // The top bit of each byte is what a byte mask collects.

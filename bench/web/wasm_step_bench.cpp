@@ -8,7 +8,7 @@
 //            set that draws in a pass of its own), the picture left stale
 //   floor    the bare next state of the whole ring
 // Built by scripts/web (build-web/wasm_step_bench.js); run it with
-//   node --no-experimental-fetch build-web/wasm_step_bench.js [REPETITIONS]
+//   node --no-experimental-fetch build-web/wasm_step_bench.js [REPETITIONS [GENERATIONS]]
 // A benchmark, not a test: it asserts nothing.
 #include <emscripten.h>
 
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int FIELD_WIDTH = 320;
 constexpr int FIELD_HEIGHT = 200;
-constexpr int TIMED_GENERATIONS = 2000;
+int timed_generations = 2000;
 
 alignas(64) uint8_t cells_block[64032];
 alignas(64) uint8_t picture[FIELD_CELLS];
@@ -103,7 +103,7 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Nanoseconds a generation over TIMED_GENERATIONS from `saved`, the median of
+// Nanoseconds a generation over timed_generations from `saved`, the median of
 // `repetitions`; also the mean births + deaths a generation.
 double time_steps(const Saved& saved, int repetitions, double* changes) {
     std::vector<double> times;
@@ -113,13 +113,13 @@ double time_steps(const Saved& saved, int repetitions, double* changes) {
         advance_colour();
         uint64_t changed = 0;
         const double start = emscripten_get_now();
-        for (int g = 0; g < TIMED_GENERATIONS; ++g) {
+        for (int g = 0; g < timed_generations; ++g) {
             next_generation();
             advance_colour();
             changed += births + deaths;
         }
-        times.push_back((emscripten_get_now() - start) * 1e6 / TIMED_GENERATIONS);
-        *changes = static_cast<double>(changed) / TIMED_GENERATIONS;
+        times.push_back((emscripten_get_now() - start) * 1e6 / timed_generations);
+        *changes = static_cast<double>(changed) / timed_generations;
     }
     return median(times);
 }
@@ -133,12 +133,12 @@ double time_floor(int repetitions) {
     std::vector<double> times;
     for (int r = 0; r < repetitions; ++r) {
         const double start = emscripten_get_now();
-        for (int g = 0; g < TIMED_GENERATIONS; ++g) {
+        for (int g = 0; g < timed_generations; ++g) {
             fill_plane_pads(now);
             step_kernels->next_state_bare(now, next);
             std::swap(now, next);
         }
-        times.push_back((emscripten_get_now() - start) * 1e6 / TIMED_GENERATIONS);
+        times.push_back((emscripten_get_now() - start) * 1e6 / timed_generations);
     }
     return median(times);
 }
@@ -147,6 +147,7 @@ double time_floor(int repetitions) {
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::atoi(argv[1]) : 7;
+    if (argc > 2) timed_generations = std::atoi(argv[2]);
     A_CELLS = cells_block;
     A_ALIVE = alive_block.data();
     A_EXIST = exist_block.data();
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     undrawn.draw_changes = [](const uint64_t*, const uint64_t*, const WordSet*, uint8_t*, uint8_t, uint32_t*,
                               uint32_t*) {};
     std::printf("%s kernels, soup 160x100, ns a generation (median of %d x %d generations)\n", kernels.name,
-                repetitions, TIMED_GENERATIONS);
+                repetitions, timed_generations);
     constexpr int AGES[] = {2000, 10000, 25000};
     int age = 0;
     for (const int next_age : AGES) {
