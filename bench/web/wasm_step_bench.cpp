@@ -148,6 +148,7 @@ double time_floor(int repetitions) {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::atoi(argv[1]) : 7;
     if (argc > 2) timed_generations = std::atoi(argv[2]);
+    const std::string pattern = argc > 3 ? argv[3] : "soup-160";
     A_CELLS = cells_block;
     A_ALIVE = alive_block.data();
     A_EXIST = exist_block.data();
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     field_cells();
     std::fill(cells_block, cells_block + sizeof cells_block, CELL_DEAD);
     std::fill(picture, picture + sizeof picture, uint8_t{0});
-    for (const int cell : rle_cells("/soup-160.rle")) {
+    for (const int cell : rle_cells("/" + pattern + ".rle")) {
         cells_block[cell] = CELL_ALIVE;
         picture[cell] = 128;
     }
@@ -166,9 +167,9 @@ int main(int argc, char** argv) {
     StepKernels undrawn = kernels;
     undrawn.draw_changes = [](const uint64_t*, const uint64_t*, const WordSet*, uint8_t*, uint8_t, uint32_t*,
                               uint32_t*) {};
-    std::printf("%s kernels, soup 160x100, ns a generation (median of %d x %d generations)\n", kernels.name,
+    std::printf("%s kernels, %s, ns a generation (median of %d x %d generations)\n", kernels.name, pattern.c_str(),
                 repetitions, timed_generations);
-    constexpr int AGES[] = {2000, 10000, 25000};
+    constexpr int AGES[] = {200, 2000, 10000, 25000};
     int age = 0;
     for (const int next_age : AGES) {
         for (; age < next_age; ++age) {
