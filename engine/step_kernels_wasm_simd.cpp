@@ -138,12 +138,12 @@ void flags_to_words(const uint8_t* flags, WordSet* words) {
     }
 }
 
-// The 16 bits of `bits` (a word in both lanes) that `quarter` selects, as
-// 16 bytes of 0xFF (bit set) or 0x00: each byte picks the byte of its bit,
-// then tests its own bit.
-inline v128_t bytes_of_bits(v128_t bits, v128_t quarter) {
+// Bytes of 0x00 where the 16 bits of `bits` (a word in both lanes) that
+// `quarter` selects are set, 0xFF where they are clear: each byte picks the
+// byte of its bit, then tests its own bit.
+inline v128_t bytes_of_clear_bits(v128_t bits, v128_t quarter) {
     const v128_t bit_of_byte = wasm_i64x2_splat(static_cast<int64_t>(0x8040201008040201u));
-    return wasm_i8x16_eq(wasm_v128_and(wasm_i8x16_swizzle(bits, quarter), bit_of_byte), bit_of_byte);
+    return wasm_i8x16_eq(wasm_v128_and(wasm_i8x16_swizzle(bits, quarter), bit_of_byte), wasm_i64x2_splat(0));
 }
 
 void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* changed_words, uint8_t* picture,
@@ -165,7 +165,7 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
                 const uint64_t changed = n ^ now[s];
                 born_total += static_cast<uint32_t>(__builtin_popcountll(changed & n));
                 changed_total += static_cast<uint32_t>(__builtin_popcountll(changed));
-                const v128_t n_bits = wasm_i64x2_splat(static_cast<int64_t>(n));
+                const v128_t born_bits = wasm_i64x2_splat(static_cast<int64_t>(changed & n));
                 const v128_t changed_bits = wasm_i64x2_splat(static_cast<int64_t>(changed));
                 const int offset = (GROUPS * k + j) * WORD_BITS;
                 // The pixels change only where a cell did.
@@ -173,11 +173,16 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
                     // A quarter with no changed cell keeps its pixels; the
                     // spread of its bits costs more than the test.
                     if (((changed >> (16 * q)) & 0xFFFF) == 0) continue;
-                    const v128_t alive = bytes_of_bits(n_bits, quarters[q]);
-                    const v128_t touched = bytes_of_bits(changed_bits, quarters[q]);
+                    // Unchanged pixels keep their value, changed ones are
+                    // cleared and births get the colour: a minimum, a
+                    // saturated subtraction and an or, where a select
+                    // would take V8 three instructions and the mask of the
+                    // live cells one more.
+                    const v128_t unborn = bytes_of_clear_bits(born_bits, quarters[q]);
+                    const v128_t untouched = bytes_of_clear_bits(changed_bits, quarters[q]);
                     uint8_t* const pixels = picture + offset + 16 * q;
-                    wasm_v128_store(pixels, wasm_v128_bitselect(wasm_v128_and(alive, colours), wasm_v128_load(pixels),
-                                                                touched));
+                    wasm_v128_store(pixels, wasm_v128_or(wasm_u8x16_min(wasm_v128_load(pixels), untouched),
+                                                         wasm_u8x16_sub_sat(colours, unborn)));
                 }
             }
     *births += born_total;
