@@ -31,9 +31,6 @@ constexpr int HALF_WORDS = STRIPS / HALVES;
 inline v128_t load_half(const uint64_t* plane, int j, int h) {
     return wasm_v128_load(plane + STRIPS * j + HALF_WORDS * h);
 }
-inline void store_half(uint64_t* plane, int j, int h, v128_t v) {
-    wasm_v128_store(plane + STRIPS * j + HALF_WORDS * h, v);
-}
 
 // The sums of a row of half-groups: left + right as pair_ones + 2
 // pair_twos (a cell's own row, which leaves the cell out), and left + self
@@ -79,13 +76,17 @@ void walk_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int ru
                                          load_half(now, first - UP_GROUPS + 1, h));
                 v128_t cell = load_half(now, first, h);
                 RowSums own = row_sums(load_half(now, first - 1, h), cell, load_half(now, first + 1, h));
-                for (int j = first; j < ROW_WORDS * last_row; j += UP_GROUPS) {
-                    const v128_t below_cell = load_half(now, j + UP_GROUPS, h);
-                    const RowSums below = row_sums(load_half(now, j + UP_GROUPS - 1, h), below_cell,
-                                                   load_half(now, j + UP_GROUPS + 1, h));
-                    const v128_t n = next_cells(above.ones, above.twos, own.pair_ones, own.pair_twos, below.ones,
-                                                below.twos, cell);
-                    store_half(next, j, h, n);
+                // Pointers that step down the column, as the loop's
+                // addresses are not strength-reduced in this build.
+                const uint64_t* below_half = now + STRIPS * (first + UP_GROUPS) + HALF_WORDS * h;
+                uint64_t* out = next + STRIPS * first + HALF_WORDS * h;
+                uint64_t* const end = next + STRIPS * ROW_WORDS * last_row + HALF_WORDS * h;
+                for (; out < end; out += STRIPS * UP_GROUPS, below_half += STRIPS * UP_GROUPS) {
+                    const v128_t below_cell = wasm_v128_load(below_half);
+                    const RowSums below =
+                        row_sums(wasm_v128_load(below_half - STRIPS), below_cell, wasm_v128_load(below_half + STRIPS));
+                    wasm_v128_store(out, next_cells(above.ones, above.twos, own.pair_ones, own.pair_twos, below.ones,
+                                                    below.twos, cell));
                     above = own;
                     own = below;
                     cell = below_cell;
