@@ -108,12 +108,16 @@ uint64_t next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, i
     uint64_t live_rows = 0;
     for (int i = 0; i < run_count; ++i)
         for (int row = runs[i].first / ROW_WORDS; row < runs[i].last / ROW_WORDS; ++row) {
+            const int first = ROW_WORDS * row;
+            const uint64_t* n = next + STRIPS * first;
+            const uint64_t* c = now + STRIPS * first;
             v128_t cells = wasm_i64x2_splat(0);
-            for (int j = ROW_WORDS * row; j < ROW_WORDS * (row + 1); ++j) {
-                const v128_t n0 = load_half(next, j, 0), n1 = load_half(next, j, 1);
+            for (uint8_t *flag = group_flags + first, *const end = flag + ROW_WORDS; flag < end;
+                 ++flag, n += STRIPS, c += STRIPS) {
+                const v128_t n0 = wasm_v128_load(n), n1 = wasm_v128_load(n + HALF_WORDS);
                 cells = wasm_v128_or(cells, wasm_v128_or(n0, n1));
-                group_flags[j] = static_cast<uint8_t>(
-                    zero_words(wasm_v128_xor(n0, load_half(now, j, 0)), wasm_v128_xor(n1, load_half(now, j, 1))) ^ 15u);
+                *flag = static_cast<uint8_t>(
+                    zero_words(wasm_v128_xor(n0, wasm_v128_load(c)), wasm_v128_xor(n1, wasm_v128_load(c + HALF_WORDS))) ^ 15u);
             }
             live_rows |= uint64_t{wasm_v128_any_true(cells)} << row;
         }
