@@ -116,8 +116,9 @@ uint64_t next_state(const uint64_t* now, uint64_t* next, const GroupRun* runs, i
                  ++flag, n += STRIPS, c += STRIPS) {
                 const v128_t n0 = wasm_v128_load(n), n1 = wasm_v128_load(n + HALF_WORDS);
                 cells = wasm_v128_or(cells, wasm_v128_or(n0, n1));
-                *flag = static_cast<uint8_t>(
-                    zero_words(wasm_v128_xor(n0, wasm_v128_load(c)), wasm_v128_xor(n1, wasm_v128_load(c + HALF_WORDS))) ^ 15u);
+                const v128_t changed0 = wasm_v128_xor(n0, wasm_v128_load(c));
+                const v128_t changed1 = wasm_v128_xor(n1, wasm_v128_load(c + HALF_WORDS));
+                *flag = static_cast<uint8_t>(zero_words(changed0, changed1) ^ 15u);
             }
             live_rows |= uint64_t{wasm_v128_any_true(cells)} << row;
         }

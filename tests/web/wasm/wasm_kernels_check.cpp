@@ -153,7 +153,8 @@ constexpr EdgeField EDGE_FIELDS[] = {
     {"top and bottom rows", [](int, int y) { return y <= 1 || y >= FIELD_ROWS - 2; }},
     {"left and right columns", [](int x, int) { return x <= 1 || x >= 318; }},
     {"seams between strips", [](int, int y) { return y % STRIP_ROWS <= 1 || y % STRIP_ROWS >= STRIP_ROWS - 2; }},
-    {"corners of the strips", [](int x, int y) { return (x <= 2 || x >= 317) && (y % STRIP_ROWS <= 2 || y % STRIP_ROWS >= STRIP_ROWS - 3); }},
+    {"corners of the strips",
+     [](int x, int y) { return (x <= 2 || x >= 317) && (y % STRIP_ROWS <= 2 || y % STRIP_ROWS >= STRIP_ROWS - 3); }},
 };
 
 int main() {
