@@ -163,17 +163,20 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
     uint32_t born_total = 0;
     uint32_t changed_total = 0;
     for (int k = 0; k < STRIPS; ++k)
-        for (int part = 0; part < 4; ++part)
+        for (int part = 0; part < 4; ++part) {
+            const int first = part * WORD_BITS;
+            const uint64_t* const next_part = next + STRIPS * first + k;
+            const uint64_t* const now_part = now + STRIPS * first + k;
+            uint8_t* const picture_part = picture + (GROUPS * k + first) * WORD_BITS;
             for (uint64_t words = changed_words->strips[k][part]; words != 0; words &= words - 1) {
-                const int j = part * WORD_BITS + __builtin_ctzll(words);
-                const int s = STRIPS * j + k;
-                const uint64_t n = next[s];
-                const uint64_t changed = n ^ now[s];
+                const int j = __builtin_ctzll(words);
+                const uint64_t n = next_part[STRIPS * j];
+                const uint64_t changed = n ^ now_part[STRIPS * j];
                 born_total += static_cast<uint32_t>(__builtin_popcountll(changed & n));
                 changed_total += static_cast<uint32_t>(__builtin_popcountll(changed));
                 const v128_t born_bits = wasm_i64x2_splat(static_cast<int64_t>(changed & n));
                 const v128_t changed_bits = wasm_i64x2_splat(static_cast<int64_t>(changed));
-                const int offset = (GROUPS * k + j) * WORD_BITS;
+                uint8_t* const word_pixels = picture_part + j * WORD_BITS;
                 // The pixels change only where a cell did.
                 for (int q = 0; q < 4; ++q) {
                     // A quarter with no changed cell keeps its pixels; the
@@ -186,11 +189,12 @@ void draw_changes(const uint64_t* now, const uint64_t* next, const WordSet* chan
                     // live cells one more.
                     const v128_t unborn = bytes_of_clear_bits(born_bits, quarters[q]);
                     const v128_t untouched = bytes_of_clear_bits(changed_bits, quarters[q]);
-                    uint8_t* const pixels = picture + offset + 16 * q;
+                    uint8_t* const pixels = word_pixels + 16 * q;
                     wasm_v128_store(pixels, wasm_v128_or(wasm_u8x16_min(wasm_v128_load(pixels), untouched),
                                                          wasm_u8x16_sub_sat(colours, unborn)));
                 }
             }
+        }
     *births += born_total;
     *deaths += changed_total - born_total;
 }
