@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The web build's WebAssembly SIMD kernels against the portable ones, word
-// for word, on random soups over many generations: next_state (with random
+// for word, on random soups over many generations and on fields that live
+// only on the ring's edges and the seams between strips: next_state (with random
 // runs of rows, as the step plans them), next_state_bare, flags_to_words,
 // draw_changes, unpack_cells and pack_cells. Only the web build compiles this folder; it
 // runs the check under Node (scripts/test-web), which prints the first
