@@ -6,7 +6,8 @@
    the starter library), in headless Chromium and in build/ostrl115-headless:
    each runs the same script with a short and a long wait, and the rate is
    the difference in passes over the difference in time, so that start-up
-   costs drop out. Best of three for each.
+   costs drop out. Best of three for each. --passes N sets the long wait
+   (30000 by default, about 50 ms of the page's time; 300000 is steadier).
 2. The CPU the page uses at the default speed (70 passes a second), over
    10 seconds: the renderer process that runs the program, and all of the
    browser's processes together.
@@ -14,6 +15,7 @@
 Needs build/ and build-web/ (scripts/test-web builds both). A benchmark,
 not a test: it asserts nothing.
 """
+import argparse
 import os
 import re
 import subprocess
@@ -69,11 +71,11 @@ def page_seconds(page, passes):
     return page.js("return (ostrel.endedAt - ostrel.startedAt) / 1000")
 
 
-def rate(seconds_of):
+def rate(seconds_of, passes):
     best = 0.0
     for _ in range(3):
-        short, long = seconds_of(SHORT), seconds_of(LONG)
-        best = max(best, (LONG - SHORT) / (long - short))
+        short, long = seconds_of(SHORT), seconds_of(passes)
+        best = max(best, (passes - SHORT) / (long - short))
     return best
 
 
@@ -129,14 +131,21 @@ def default_speed_cpu(server):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="The page's speed against the native headless host.")
+    # The default long run lasts about 50 ms in the page; a longer one
+    # gives a steadier rate.
+    parser.add_argument("--passes", type=int, default=LONG, help=f"passes of the long run (default {LONG})")
+    passes = parser.parse_args().passes
+    if passes <= SHORT:
+        parser.error(f"--passes must be more than {SHORT}")
     server = PageServer()
     try:
         page = Page(server)
         try:
-            web = rate(lambda passes: page_seconds(page, passes))
+            web = rate(lambda count: page_seconds(page, count), passes)
         finally:
             page.close()
-        native = rate(native_seconds)
+        native = rate(native_seconds, passes)
         print(f"max speed, soup 160x100: page {web:,.0f} passes/s, native headless {native:,.0f} passes/s,"
               f" page/native {web / native:.2f}")
         renderer, everything = default_speed_cpu(server)

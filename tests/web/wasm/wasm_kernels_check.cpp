@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The web build's WebAssembly SIMD kernels against the portable ones, word
-// for word, on random soups over many generations: next_state (with random
+// for word, on random soups over many generations and on fields that live
+// only on the ring's edges and the seams between strips: next_state (with random
 // runs of rows, as the step plans them), next_state_bare, flags_to_words,
 // draw_changes, unpack_cells and pack_cells. Only the web build compiles this folder; it
 // runs the check under Node (scripts/test-web), which prints the first
 // difference and fails on it.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -140,6 +142,22 @@ void compare_generation(Plane& now, uint8_t colour, const std::string& what) {
 
 }  // namespace
 
+// Fields whose live cells lie only where the walk over the groups starts or
+// ends or crosses from one strip to the next: the ring's first and last
+// rows and columns, and the rows either side of each seam between strips
+// (field rows 49/50, 99/100, 149/150), half of their cells alive.
+struct EdgeField {
+    const char* name;
+    bool (*holds)(int x, int y);
+};
+constexpr EdgeField EDGE_FIELDS[] = {
+    {"top and bottom rows", [](int, int y) { return y <= 1 || y >= FIELD_ROWS - 2; }},
+    {"left and right columns", [](int x, int) { return x <= 1 || x >= 318; }},
+    {"seams between strips", [](int, int y) { return y % STRIP_ROWS <= 1 || y % STRIP_ROWS >= STRIP_ROWS - 2; }},
+    {"corners of the strips",
+     [](int x, int y) { return (x <= 2 || x >= 317) && (y % STRIP_ROWS <= 2 || y % STRIP_ROWS >= STRIP_ROWS - 3); }},
+};
+
 int main() {
     constexpr double DENSITIES[] = {0.02, 0.1, 0.3, 0.5, 0.7, 0.97};
     constexpr int GENERATIONS = 120;
@@ -154,8 +172,26 @@ int main() {
                                        "), generation " + std::to_string(generation));
         }
     }
+    constexpr int EDGE_GENERATIONS = 12;
+    for (const EdgeField& field : EDGE_FIELDS) {
+        for (int repeat = 0; repeat < 4 && failures == 0; ++repeat) {
+            for (int s = 0; s < FIELD_WORDS; ++s) {
+                uint64_t word = random_word(0.5);
+                for (int bit = 0; bit < WORD_BITS; ++bit) {
+                    const int cell = s * WORD_BITS + bit;
+                    if (!field.holds(cell % 320, cell / 320)) word &= ~(uint64_t{1} << bit);
+                }
+                now.body()[s] = word;
+            }
+            for (int generation = 0; generation < EDGE_GENERATIONS && failures == 0; ++generation)
+                compare_generation(now, static_cast<uint8_t>(1 + generation),
+                                   std::string(field.name) + " " + std::to_string(repeat) + ", generation " +
+                                       std::to_string(generation));
+        }
+    }
     if (failures != 0) return 1;
-    std::printf("%s kernels equal the portable ones on %d soups of %d generations\n", WASM_SIMD_STEP_KERNELS.name,
-                soup, GENERATIONS);
+    std::printf("%s kernels equal the portable ones on %d soups of %d generations and %zu fields on the edges and"
+                " seams\n",
+                WASM_SIMD_STEP_KERNELS.name, soup, GENERATIONS, std::size(EDGE_FIELDS));
     return 0;
 }
