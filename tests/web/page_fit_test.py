@@ -99,6 +99,29 @@ class Desktop(FitTest):
                 self.assertEqual(boxes["rendering"], "pixelated")
                 page.close()
 
+    # What a laptop's browser leaves of its screen under its tabs and toolbar.
+    LOW_VIEWPORTS = [(1024, 620), (1280, 657), (1366, 657)]
+
+    def test_a_viewport_lower_than_the_page_scrolls_and_nothing_lies_over_anything(self):
+        for width, height in self.LOW_VIEWPORTS:
+            with self.subTest(size=f"{width}x{height}"):
+                page = self.sized_page(width, height)
+                self.start(page)
+                # Ended, the page has a message under the screen and the figures line says so.
+                page.canvas().click()
+                self.type_keys(page, Keys.ESCAPE)
+                page.wait_until_ended()
+                boxes = self.boxes(page)
+                self.assertGreater(boxes["message"][3], 0)
+                self.assertGreaterEqual(boxes["screen"][2], 640)
+                order = ("screen", "message", "figures", "controls")
+                for upper, lower in zip(order, order[1:]):
+                    upper_bottom = boxes[upper][1] + boxes[upper][3]
+                    self.assertLessEqual(upper_bottom, boxes[lower][1] + 0.5, f"{upper} over {lower}: {boxes}")
+                controls_bottom = boxes["controls"][1] + boxes["controls"][3]
+                self.assertGreaterEqual(boxes["page"][1], controls_bottom, "the buttons are scrolled to")
+                page.close()
+
     def test_full_screen_keeps_4_by_3_with_bars_and_locks_the_keyboard(self):
         page = self.sized_page(1280, 800)
         self.start(page)
