@@ -63,10 +63,11 @@ AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, ui
 // The next state is computed with the AVX2 set's group arithmetic
 // (engine/group_sums_avx2.h) and its order of loads and stores, here
 // compiled for AVX-512, whose three-input logic instructions join many of
-// its pairs of operations into one. With DRAW each group is drawn as soon as it is computed,
-// while its words are at hand: no flags, no list of changed words, no
-// second pass. Without, it is the bare next state, the benchmark's floor:
-// the same arithmetic in the same loop, writing nothing else.
+// its pairs of operations into one. With DRAW each group is drawn as soon
+// as it is computed, while its words are at hand: no flags, no list of
+// changed words, no second pass. Without, it is the bare next state, the
+// benchmark's floor: the same arithmetic in the same loop, writing nothing
+// else.
 constexpr int UP_GROUPS = ROW_WORDS;
 
 alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
