@@ -21,18 +21,6 @@
 
 namespace {
 
-constexpr int UP_GROUPS = ROW_WORDS;  // the row above a group is five groups back
-
-// The sums of each group's rows of three cells (left + self + right), kept
-// from the moment next_state computes them as the row below one group until
-// it needs them again as the row above another, ten groups later:
-// triple_ones + 2 * triple_twos. Each is read back at exactly the address
-// and size it was stored with, which the processor forwards at once.
-alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
-alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
-uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
-uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
-
 // Bit k set for each word k of the group that is not zero.
 AVX2_CODE inline uint32_t nonzero_words(__m256i v) {
     const __m256i zero = _mm256_cmpeq_epi64(v, _mm256_setzero_si256());
@@ -46,39 +34,14 @@ AVX2_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const Gr
     for (int i = 0; i < run_count; ++i) {
         const int first = runs[i].first;
         const int last = runs[i].last;
-        // The rows above the first groups, and their own rows.
-        for (int j = first - UP_GROUPS; j < first + UP_GROUPS; ++j) {
-            __m256i ones, twos;
-            row_sums(load_group(now, j - 1), load_group(now, j), load_group(now, j + 1), ones, twos);
-            store_group(triple_ones, j, ones);
-            store_group(triple_twos, j, twos);
-        }
-        // Each step adds the row sums five groups ahead (the row below)
-        // from three groups in registers and one new load.
-        __m256i before = load_group(now, first + UP_GROUPS - 1);
-        __m256i self = load_group(now, first + UP_GROUPS);
+        GroupWalk walk = start_walk(now, first);
         // The cells of the row of the strips so far, and its groups left.
         __m256i row_cells = _mm256_setzero_si256();
         int row = first / ROW_WORDS;
         int row_groups_left = ROW_WORDS;
         for (int j = first; j < last; ++j) {
-            const __m256i behind = load_group(now, j + UP_GROUPS + 1);
-            __m256i c1, c2;
-            row_sums(before, self, behind, c1, c2);
-            store_group(triple_ones, j + UP_GROUPS, c1);
-            store_group(triple_twos, j + UP_GROUPS, c2);
-            before = self;
-            self = behind;
-
-            // The sums of a cell's own row without the cell itself follow
-            // from its row of three: left + right = ones ^ cell, and the
-            // twos lose the cell's carry.
-            const __m256i cell = load_group(now, j);
-            const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
-            const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
-            const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS), load_group(triple_twos, j - UP_GROUPS),
-                                         b1, b2, c1, c2, cell);
-            store_group(next, j, n);
+            __m256i cell;
+            const __m256i n = walk_group(now, next, j, walk, cell);
             if constexpr (WITH_FLAGS) {
                 group_flags[j] = static_cast<uint8_t>(nonzero_words(_mm256_xor_si256(n, cell)));
                 row_cells = _mm256_or_si256(row_cells, n);

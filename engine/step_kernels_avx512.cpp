@@ -68,13 +68,6 @@ AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, ui
 // changed words, no second pass. Without, it is the bare next state, the
 // benchmark's floor: the same arithmetic in the same loop, writing nothing
 // else.
-constexpr int UP_GROUPS = ROW_WORDS;
-
-alignas(32) uint64_t triple_ones_plane[PLANE_WORDS];
-alignas(32) uint64_t triple_twos_plane[PLANE_WORDS];
-uint64_t* const triple_ones = triple_ones_plane + STRIPS * PAD_GROUPS;
-uint64_t* const triple_twos = triple_twos_plane + STRIPS * PAD_GROUPS;
-
 template <bool DRAW>
 AVX512_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const GroupRun* runs, int run_count,
                                      uint8_t* picture, uint8_t colour, uint32_t* births, uint32_t* deaths) {
@@ -85,14 +78,7 @@ AVX512_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const 
     for (int i = 0; i < run_count; ++i) {
         const int first = runs[i].first;
         const int last = runs[i].last;
-        for (int j = first - UP_GROUPS; j < first + UP_GROUPS; ++j) {
-            __m256i ones, twos;
-            row_sums(load_group(now, j - 1), load_group(now, j), load_group(now, j + 1), ones, twos);
-            store_group(triple_ones, j, ones);
-            store_group(triple_twos, j, twos);
-        }
-        __m256i before = load_group(now, first + UP_GROUPS - 1);
-        __m256i self = load_group(now, first + UP_GROUPS);
+        GroupWalk walk = start_walk(now, first);
         // A row of the strips at a time, its five groups written out, so
         // that the loop's counting and the row's test come once a row.
         for (int row = first / ROW_WORDS; row < last / ROW_WORDS; ++row) {
@@ -100,19 +86,8 @@ AVX512_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const 
 #pragma GCC unroll 5
             for (int g = 0; g < ROW_WORDS; ++g) {
                 const int j = ROW_WORDS * row + g;
-                const __m256i behind = load_group(now, j + UP_GROUPS + 1);
-                __m256i c1, c2;
-                row_sums(before, self, behind, c1, c2);
-                store_group(triple_ones, j + UP_GROUPS, c1);
-                store_group(triple_twos, j + UP_GROUPS, c2);
-                before = self;
-                self = behind;
-                const __m256i cell = load_group(now, j);
-                const __m256i b1 = _mm256_xor_si256(load_group(triple_ones, j), cell);
-                const __m256i b2 = _mm256_andnot_si256(_mm256_and_si256(b1, cell), load_group(triple_twos, j));
-                const __m256i n = next_cells(load_group(triple_ones, j - UP_GROUPS),
-                                             load_group(triple_twos, j - UP_GROUPS), b1, b2, c1, c2, cell);
-                store_group(next, j, n);
+                __m256i cell;
+                const __m256i n = walk_group(now, next, j, walk, cell);
                 if constexpr (DRAW) {
                     // Most groups of a crowded field change and most of a
                     // sparse one do not, so this test is mostly guessed right.
