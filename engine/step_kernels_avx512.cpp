@@ -84,7 +84,8 @@ AVX512_CODE inline void add_counts(__m256i born_total, __m256i changed_total, ui
 // (engine/group_sums_avx2.h) and its order of loads and stores, here
 // compiled for AVX-512, whose three-input logic instructions join many of
 // its pairs of operations into one. With DRAW each group's changes are
-// counted and kept as it is computed, without a branch, and the row's
+// counted and kept as it is computed, without a branch (a test of each
+// group there cost a soup more than the counts it skipped), and the row's
 // changed groups are drawn once the next row is computed. Without, it is
 // the bare next state, the benchmark's floor: the same arithmetic in the
 // same loop, writing nothing else.
