@@ -40,8 +40,8 @@ namespace {
 
 constexpr size_t STRIP_BYTES = GROUPS * WORD_BITS;  // cells of a strip
 
-// The cells that a row of groups changed, each group as its walk leaves
-// it (next ^ now), read back as the masks of the row's drawing.
+// The cells that each group changed (next ^ now), stored as the walk
+// leaves the group and read back a row later as the masks of its drawing.
 alignas(32) uint64_t moved_plane[STRIPS * GROUPS];
 
 // The pixels of the four words of group j: colour or 0 for each cell that
@@ -122,7 +122,7 @@ AVX512_CODE uint64_t next_state_runs(const uint64_t* now, uint64_t* next, const 
             }
             if constexpr (DRAW) {
                 live_rows |= uint64_t{_mm256_testz_si256(row_cells, row_cells) == 0} << row;
-                if (row > first / ROW_WORDS) draw_row(next, row - 1, row_behind_changed, picture, colours);
+                draw_row(next, row - 1, row_behind_changed, picture, colours);  // nothing at the run's first row
                 row_behind_changed = row_changed;
             }
         }
